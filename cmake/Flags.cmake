@@ -1,0 +1,31 @@
+# Compiler settings shared by every target.
+#
+# The audio path must give the same bits on every target: SSE2 arithmetic everywhere (never
+# x87), no contraction into fused multiply-adds, no fast-math.
+
+set(GRIZZLEWICK_WARNINGS -Wall -Wextra)
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+if(WIN32)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+    # 32-bit hosts call us with only 4-byte stack alignment: realign where SSE needs it.
+    add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
+  endif()
+  # The whole runtime inside the DLL: it imports nothing but system DLLs.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+else()
+  add_compile_options(-fvisibility=hidden -fvisibility-inlines-hidden)
+endif()
+
+set(GRIZZLEWICK_SANITIZE "" CACHE STRING "Sanitizers for the Linux build: address,undefined or thread")
+if(GRIZZLEWICK_SANITIZE)
+  add_compile_options(-fsanitize=${GRIZZLEWICK_SANITIZE} -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=${GRIZZLEWICK_SANITIZE})
+  if(GRIZZLEWICK_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
+endif()
+
+function(grizzlewick_warnings target)
+  target_compile_options(${target} PRIVATE ${GRIZZLEWICK_WARNINGS})
+endfunction()

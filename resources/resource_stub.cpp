@@ -1,0 +1,5 @@
+#include "resources/resource_data.h"
+
+namespace grizzlewick {
+ResourceBytes findPngResource(int) { return {}; }
+}  // namespace grizzlewick
