@@ -1,0 +1,18 @@
+# grz_read_rc_images(<rc file> <ids var> <files var>): the "<id> PNG "<file>"" lines of a
+# resource script, ids and absolute file names in the same order.
+function(grz_read_rc_images rc ids_var files_var)
+  get_filename_component(dir "${rc}" DIRECTORY)
+  file(STRINGS "${rc}" lines REGEX "^[ \t]*[0-9]+[ \t]+PNG[ \t]+\"[^\"]+\"")
+  set(ids "")
+  set(files "")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^[ \t]*([0-9]+)[ \t]+PNG[ \t]+\"([^\"]+)\"" _ "${line}")
+    list(APPEND ids "${CMAKE_MATCH_1}")
+    list(APPEND files "${dir}/${CMAKE_MATCH_2}")
+  endforeach()
+  if(NOT ids)
+    message(FATAL_ERROR "${rc}: no PNG resources")
+  endif()
+  set(${ids_var} "${ids}" PARENT_SCOPE)
+  set(${files_var} "${files}" PARENT_SCOPE)
+endfunction()
