@@ -1,0 +1,69 @@
+// Hands filter coefficient sets from control threads to the audio thread without a lock.
+//
+// A set (freq and damp, the two values a tick reads) travels packed in one 64-bit atomic, so
+// the audio thread always sees a whole set from one computation, never a mix of two. A
+// counter says how many sets were published; the audio thread applies the band-state guard
+// that each setup owes once per publication when it picks the new set up, so that the order
+// of state changes is the same as if setup had run between two samples.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+#include "dsp/state_variable_filter.h"
+
+namespace grizzlewick {
+
+class CoefficientMailbox {
+public:
+    // Any thread; never blocks. Several writers may publish at once: the last store wins.
+    void publish(const CStateVariableFilter::Coefficients& pre,
+                 const CStateVariableFilter::Coefficients& post) {
+        preSet.store(pack(pre), std::memory_order_relaxed);
+        postSet.store(pack(post), std::memory_order_relaxed);
+        preCutoff.store(pre.cutoff, std::memory_order_relaxed);
+        postCutoff.store(post.cutoff, std::memory_order_relaxed);
+        generation.fetch_add(1, std::memory_order_release);
+    }
+
+    // Audio thread; never allocates or locks. Returns the number of publications since the
+    // caller's last pick-up (0: nothing new) and fills the newest sets.
+    std::uint32_t collect(std::uint32_t& seen, CStateVariableFilter::Coefficients& pre,
+                          CStateVariableFilter::Coefficients& post) const {
+        const std::uint32_t now = generation.load(std::memory_order_acquire);
+        if (now == seen) return 0;
+        const std::uint32_t count = now - seen;
+        seen = now;
+        unpack(preSet.load(std::memory_order_relaxed), pre);
+        unpack(postSet.load(std::memory_order_relaxed), post);
+        // Only informational (no tick reads it), so it may come from a neighbouring set.
+        pre.cutoff = preCutoff.load(std::memory_order_relaxed);
+        post.cutoff = postCutoff.load(std::memory_order_relaxed);
+        return count;
+    }
+
+private:
+    static std::uint64_t pack(const CStateVariableFilter::Coefficients& c) {
+        std::uint32_t f, d;
+        std::memcpy(&f, &c.freq, 4);
+        std::memcpy(&d, &c.damp, 4);
+        return (static_cast<std::uint64_t>(d) << 32) | f;
+    }
+    static void unpack(std::uint64_t bits, CStateVariableFilter::Coefficients& c) {
+        const std::uint32_t f = static_cast<std::uint32_t>(bits);
+        const std::uint32_t d = static_cast<std::uint32_t>(bits >> 32);
+        std::memcpy(&c.freq, &f, 4);
+        std::memcpy(&c.damp, &d, 4);
+    }
+
+    static_assert(std::atomic<std::uint64_t>::is_always_lock_free,
+                  "coefficient sets must travel lock-free on every target");
+    std::atomic<std::uint64_t> preSet{0};
+    std::atomic<std::uint64_t> postSet{0};
+    std::atomic<float> preCutoff{0.0f};
+    std::atomic<float> postCutoff{0.0f};
+    std::atomic<std::uint32_t> generation{0};
+};
+
+}  // namespace grizzlewick

@@ -1,0 +1,64 @@
+// The saved-state block: 141 little-endian 32-bit words, the same bytes on every target.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace grizzlewick::state {
+
+constexpr int kWordCount = 141;
+constexpr int kVersionWord = 0;
+constexpr int kPreGainWord = 1;
+constexpr int kPrePanWord = 2;
+constexpr int kPostGainWord = 3;
+constexpr int kShaperSwWord = 5;  // words 4, 6 and 7 are reserved: written 0, ignored
+constexpr int kTableWord = 8;     // words 8 … 135: table entries 0 … 127
+constexpr int kWetDryWord = 136;  // from version 1.01
+constexpr int kPreFilterTypeWord = 137;  // 137 … 140 from version 1.05, in this odd order
+constexpr int kPostFilterTypeWord = 138;
+constexpr int kPreCutoffWord = 139;
+constexpr int kPostCutoffWord = 140;
+
+constexpr float kVersion = 1.05f;  // what we write
+constexpr float kWetDryVersion = 1.01f;
+constexpr float kFilterVersion = 1.05f;
+
+// Bytes a block of the given version must hold for every word that version reads.
+constexpr std::int32_t bytesFor(int lastWord) { return (lastWord + 1) * 4; }
+
+inline void putWord(unsigned char* block, int word, std::uint32_t bits) {
+    unsigned char* p = block + word * 4;
+    p[0] = static_cast<unsigned char>(bits);
+    p[1] = static_cast<unsigned char>(bits >> 8);
+    p[2] = static_cast<unsigned char>(bits >> 16);
+    p[3] = static_cast<unsigned char>(bits >> 24);
+}
+
+inline std::uint32_t getWord(const unsigned char* block, int word) {
+    const unsigned char* p = block + word * 4;
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+inline void putFloat(unsigned char* block, int word, float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    putWord(block, word, bits);
+}
+
+inline float getFloat(const unsigned char* block, int word) {
+    const std::uint32_t bits = getWord(block, word);
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+inline void putInt(unsigned char* block, int word, std::int32_t v) {
+    putWord(block, word, static_cast<std::uint32_t>(v));
+}
+
+inline std::int32_t getInt(const unsigned char* block, int word) {
+    return static_cast<std::int32_t>(getWord(block, word));
+}
+
+}  // namespace grizzlewick::state

@@ -1,0 +1,396 @@
+// Drives a built module through its entry point, dispatcher and record only, as a host does.
+// The same source runs natively against the Linux module and under wine against both DLLs.
+//
+//   module_check MODULE identity [--flags HEX]   identity, parameters, MIDI, state, close
+//   module_check MODULE golden [--expect HEX]    digest of fixed audio through fixed states
+//   module_check MODULE save-state FILE          writes the chunk of a fixed non-default state
+//   module_check MODULE load-state FILE          loads FILE and checks it reproduces that state
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/module/module_loader.h"
+
+using namespace grizzlewick::testing;
+
+namespace {
+
+int passed = 0;
+int failed = 0;
+
+void check(bool ok, const std::string& what) {
+    if (ok) {
+        ++passed;
+    } else {
+        ++failed;
+        std::printf("FAIL: %s\n", what.c_str());
+    }
+}
+
+vst::intptr hostVersion = vst::kVstVersion;
+int automateCalls = 0;
+
+vst::intptr VSTCALLBACK hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr,
+                                     void*, float) {
+    if (opcode == vst::audioMasterVersion) return hostVersion;
+    if (opcode == vst::audioMasterAutomate) ++automateCalls;
+    return 0;
+}
+
+struct Instance {
+    explicit Instance(EntryProc entry) : e(entry(hostCallback)) {}
+    ~Instance() {
+        if (e) e->dispatcher(e, vst::effClose, 0, 0, nullptr, 0.0f);
+    }
+    vst::intptr dispatch(vst::int32 op, vst::int32 index = 0, vst::intptr value = 0,
+                         void* ptr = nullptr, float opt = 0.0f) {
+        return e->dispatcher(e, op, index, value, ptr, opt);
+    }
+    std::string text(vst::int32 op, vst::int32 index = 0) {
+        char buffer[256] = {};
+        dispatch(op, index, 0, buffer);
+        return buffer;
+    }
+    std::vector<unsigned char> chunk() {
+        void* data = nullptr;
+        const vst::intptr n = dispatch(vst::effGetChunk, 0, 0, &data);
+        if (n <= 0 || !data) return {};
+        const auto* p = static_cast<const unsigned char*>(data);
+        return std::vector<unsigned char>(p, p + n);
+    }
+    void load(std::vector<unsigned char> block) {
+        dispatch(vst::effSetChunk, 0, static_cast<vst::intptr>(block.size()), block.data());
+    }
+    void set(vst::int32 index, float v) { e->setParameter(e, index, v); }
+    float get(vst::int32 index) { return e->getParameter(e, index); }
+    vst::AEffect* e;
+};
+
+std::uint32_t wordAt(const std::vector<unsigned char>& b, int w) {
+    return static_cast<std::uint32_t>(b[w * 4]) | (static_cast<std::uint32_t>(b[w * 4 + 1]) << 8) |
+           (static_cast<std::uint32_t>(b[w * 4 + 2]) << 16) |
+           (static_cast<std::uint32_t>(b[w * 4 + 3]) << 24);
+}
+
+void putWord(std::vector<unsigned char>& b, int w, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[w * 4 + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+std::uint32_t bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+void sendMidi(Instance& fx, unsigned char status, unsigned char cc, unsigned char value) {
+    vst::VstMidiEvent ev{};
+    ev.type = vst::kVstMidiType;
+    ev.byteSize = sizeof(ev);
+    ev.midiData[0] = static_cast<char>(status);
+    ev.midiData[1] = static_cast<char>(cc);
+    ev.midiData[2] = static_cast<char>(value);
+    vst::VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<vst::VstEvent*>(&ev);
+    fx.dispatch(vst::effProcessEvents, 0, 0, &list);
+}
+
+// ---------------------------------------------------------------- identity
+
+int runIdentity(const LoadedModule& m, long expectedFlags) {
+    check(m.vstPluginMain != nullptr, "exports VSTPluginMain");
+    check(m.main != nullptr, "exports main");
+    if (!m.vstPluginMain) return 1;
+
+    hostVersion = 0;
+    check(m.vstPluginMain(hostCallback) == nullptr, "a host without a version gets no effect");
+    hostVersion = vst::kVstVersion;
+
+    {
+        Instance fx(m.main ? m.main : m.vstPluginMain);
+        check(fx.e != nullptr, "main creates an effect");
+    }
+
+    Instance fx(m.vstPluginMain);
+    if (!fx.e) {
+        check(false, "VSTPluginMain creates an effect");
+        return 1;
+    }
+    vst::AEffect* e = fx.e;
+    check(e->magic == vst::kEffectMagic, "magic");
+    check(e->numInputs == 2 && e->numOutputs == 2, "2 in, 2 out");
+    check(e->numParams == 9 && e->numPrograms == 1, "9 parameters, 1 program");
+    check(e->flags == expectedFlags, "flags " + std::to_string(e->flags));
+    check(e->uniqueID == vst::fourCC('Q', 'x', 'T', 'm'), "unique id");
+    check(e->version == 1, "version");
+    check(fx.text(vst::effGetEffectName) == "Grizzlewick", "effect name");
+    check(fx.text(vst::effGetProductString) == "Grizzlewick", "product");
+    check(fx.text(vst::effGetVendorString) == "Ostrolume", "vendor");
+    check(fx.dispatch(vst::effGetVendorVersion) == 1000, "vendor version");
+    check(fx.dispatch(vst::effGetPlugCategory) == 1, "category");
+    char two[] = "2in2out", other[] = "sendVstMidiEvent";
+    check(fx.dispatch(vst::effCanDo, 0, 0, two) == 1, "canDo 2in2out");
+    check(fx.dispatch(vst::effCanDo, 0, 0, other) == -1, "canDo unknown");
+    vst::VstPinProperties pin{};
+    check(fx.dispatch(vst::effGetOutputProperties, 1, 0, &pin) == 1 &&
+              std::string(pin.label) == "Vstx 2" && pin.flags == 3,
+          "output pin 1");
+    check(fx.dispatch(vst::effGetOutputProperties, 2, 0, &pin) == 0, "no output pin 2");
+    check(fx.text(vst::effGetProgramName) == "Init 1", "program name");
+
+    const char* names[9] = {"PreGain", "PrePan", "PostGain", "ShaperSw", "Wet Dry",
+                            "Pre FlTy", "Pre Cut", "PostFlTy", "Post Cut"};
+    for (int i = 0; i < 9; ++i) check(fx.text(vst::effGetParamName, i) == names[i], names[i]);
+    check(fx.text(vst::effGetParamDisplay, 6) == "    562", "cutoff display");
+
+    // Host lifecycle around parameter round trips.
+    fx.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    fx.dispatch(vst::effSetBlockSize, 0, 512);
+    fx.dispatch(vst::effMainsChanged, 0, 1);
+    const float values[9] = {0.1f, 0.9f, 0.33f, 0.0f, 0.75f, 0.5f, 0.2f, 1.0f, 0.8f};
+    for (int i = 0; i < 9; ++i) fx.set(i, values[i]);
+    for (int i = 0; i < 9; ++i) check(fx.get(i) == values[i], "parameter round trip " + std::to_string(i));
+    fx.set(3, 1.5f);
+    check(fx.get(3) == 1.0f, "shaper switch capped at 1");
+    fx.set(10, 5.9f);
+    fx.set(11, 64.7f);
+    check(fx.get(11) == 64.0f && fx.get(10) == 0.0f, "table cursor");
+    check(fx.get(9) == 0.0f, "index 9 reads 0");
+
+    sendMidi(fx, 0xB7, 71, 127);
+    check(fx.get(1) == 1.0f, "CC 71 on channel 8 sets the pan");
+    sendMidi(fx, 0xB0, 73, 0);
+    check(fx.get(2) == 0.33f, "CC 73 changes nothing");
+    check(automateCalls == 0, "no automation from MIDI");
+
+    // State: defaults layout, and a round trip of this state.
+    const std::vector<unsigned char> saved = fx.chunk();
+    check(saved.size() == 564, "chunk size");
+    if (saved.size() == 564) {
+        check(wordAt(saved, 0) == 0x3F866666u, "chunk version 1.05");
+        check(wordAt(saved, 8 + 5) == 64u, "chunk table entry 5");
+        check(wordAt(saved, 137) == bits(0.5f) && wordAt(saved, 139) == bits(0.2f),
+              "chunk filter words in their order");
+        fx.load(saved);
+        check(fx.chunk() == saved, "chunk round trip");
+        std::vector<unsigned char> bad = saved;
+        putWord(bad, 0, bits(2.0f));
+        fx.load(bad);
+        check(fx.get(0) == 0.5f && fx.get(1) == 0.5f, "version 2.0 rejected with defaults");
+    }
+    fx.dispatch(vst::effMainsChanged, 0, 0);
+
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- golden audio
+
+// Deterministic input from integer and plain float operations only: identical on every target.
+std::vector<float> makeInput(unsigned seed, bool withNonFinite) {
+    std::vector<float> x;
+    std::uint32_t lcg = 12345u + seed;
+    float phase = 0.0f, inc = 0.0005f;
+    for (int i = 0; i < 6000; ++i) {  // saw sweep
+        phase += inc;
+        if (phase >= 1.0f) phase -= 1.0f;
+        inc *= 1.0009f;
+        x.push_back((phase * 2.0f - 1.0f) * 0.9f);
+    }
+    for (int i = 0; i < 4000; ++i) {  // noise reaching beyond +-1
+        lcg = lcg * 1664525u + 1013904223u;
+        x.push_back(static_cast<float>(static_cast<std::int32_t>(lcg) >> 8) * (1.3f / 8388608.0f));
+    }
+    for (int i = 0; i < 3000; ++i) x.push_back(0.0f);  // silence: filters decay
+    float env = 0.0f;
+    for (int i = 0; i < 4000; ++i) {  // transients
+        if (i % 300 == 0) env = (i / 300) % 2 ? -4.0f : 0.8f;
+        env *= 0.97f;
+        x.push_back(env);
+    }
+    for (int i = 0; i < 3000; ++i) {  // a slow triangle of amplitude 3
+        const int t = i % 400;
+        x.push_back((t < 200 ? t : 400 - t) * 0.03f - 3.0f);
+    }
+    if (withNonFinite) {
+        x[7000] = std::numeric_limits<float>::quiet_NaN();
+        x[7001] = std::numeric_limits<float>::infinity();
+    }
+    return x;
+}
+
+struct Digest {
+    std::uint64_t h = 1469598103934665603ull;
+    void add(float f) {
+        const std::uint32_t u = bits(f);
+        for (int i = 0; i < 4; ++i) {
+            h ^= (u >> (8 * i)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    }
+};
+
+// Runs the input in blocks of varying size; `between` may change the state before each block.
+template <typename Between>
+void render(Instance& fx, const std::vector<float>& inL, const std::vector<float>& inR,
+            Digest& digest, Between between) {
+    static const int sizes[] = {512, 1, 64, 333, 1024, 7, 256};
+    std::vector<float> outL(inL.size()), outR(inR.size());
+    std::size_t pos = 0;
+    int block = 0;
+    while (pos < inL.size()) {
+        std::size_t n = static_cast<std::size_t>(sizes[block % 7]);
+        if (n > inL.size() - pos) n = inL.size() - pos;
+        between(fx, block);
+        float* in[2] = {const_cast<float*>(&inL[pos]), const_cast<float*>(&inR[pos])};
+        float* out[2] = {&outL[pos], &outR[pos]};
+        fx.e->processReplacing(fx.e, in, out, static_cast<vst::int32>(n));
+        pos += n;
+        ++block;
+    }
+    for (std::size_t i = 0; i < outL.size(); ++i) {
+        digest.add(outL[i]);
+        digest.add(outR[i]);
+    }
+}
+
+std::uint64_t runGolden(const LoadedModule& m) {
+    struct State {
+        const char* name;
+        float params[9];  // NaN keeps the default
+        bool customTable;
+        bool moving;
+    };
+    const float k = std::numeric_limits<float>::quiet_NaN();
+    const State states[] = {
+        {"defaults", {k, k, k, k, k, k, k, k, k}, false, false},
+        {"pre low-pass, post high-pass", {k, k, k, k, k, 0.34f, 0.3f, 1.0f, 0.7f}, false, false},
+        {"pre band-pass, post low-pass", {0.7f, k, k, k, k, 0.6f, 0.55f, 0.3f, 0.95f}, false, false},
+        {"pre high-pass, post band-pass, half wet", {k, k, k, k, 0.5f, 1.0f, 0.15f, 0.5f, 0.4f}, false, false},
+        {"custom table, gain and pan", {0.8f, 0.2f, 0.9f, k, k, k, k, k, k}, true, false},
+        {"changes between blocks", {k, k, k, k, k, 0.4f, 0.5f, 0.9f, 0.5f}, true, true},
+        {"types beyond the switch, shaper off", {k, k, 2.0f, 0.99f, k, 1.3f, 0.6f, -0.5f, 0.2f}, false, false},
+        {"extreme cutoffs", {1.0f, k, k, k, 0.25f, 0.34f, 1.0f, 1.0f, 0.0f}, false, false},
+    };
+    Digest all;
+    unsigned seed = 0;
+    for (const State& s : states) {
+        Instance fx(m.vstPluginMain);
+        fx.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        fx.dispatch(vst::effMainsChanged, 0, 1);
+        if (s.customTable) {
+            std::vector<unsigned char> block = fx.chunk();
+            const std::int32_t odd[] = {200, -50, 0, 128, 129, INT32_MIN, INT32_MAX, 64, -1, 1000};
+            for (int i = 0; i < 128; ++i)
+                putWord(block, 8 + i, static_cast<std::uint32_t>(i < 10 ? odd[i] : (i * 37) % 300 - 100));
+            fx.load(block);
+        }
+        for (int i = 0; i < 9; ++i)
+            if (s.params[i] == s.params[i]) fx.set(i, s.params[i]);
+        const std::vector<float> l = makeInput(seed++, s.moving), r = makeInput(seed++, false);
+        Digest d;
+        render(fx, l, r, d, [&](Instance& f, int block) {
+            if (!s.moving) return;
+            f.set(1, (block % 10) / 9.0f);
+            f.set(4, 0.3f + (block % 8) * 0.1f);
+            f.set(6, (block % 13) / 12.0f);
+            f.set(8, 1.0f - (block % 5) / 4.0f);
+            if (block % 3 == 0) sendMidi(f, 0xB2, 70, static_cast<unsigned char>((block * 11) % 128));
+            if (block % 4 == 1) sendMidi(f, 0xB9, 72, static_cast<unsigned char>((block * 7) % 128));
+            if (block % 9 == 4) f.set(5, (block % 4) / 3.0f);
+        });
+        std::printf("%-40s %016llx\n", s.name, static_cast<unsigned long long>(d.h));
+        all.h ^= d.h + 0x9e3779b97f4a7c15ull + (all.h << 6) + (all.h >> 2);
+    }
+    return all.h;
+}
+
+// ---------------------------------------------------------------- state exchange
+
+void setExchangeState(Instance& fx) {
+    const float values[9] = {0.8f, 0.2f, 0.9f, 0.99f, 0.35f, 0.5f, 0.27f, 1.0f, 0.61f};
+    for (int i = 0; i < 9; ++i) fx.set(i, values[i]);
+    for (int i = 0; i < 128; ++i) {
+        fx.set(10, static_cast<float>(i));
+        fx.set(11, static_cast<float>((i * 53) % 260 - 60));
+    }
+}
+
+int runSaveState(const LoadedModule& m, const char* file) {
+    Instance fx(m.vstPluginMain);
+    setExchangeState(fx);
+    const std::vector<unsigned char> block = fx.chunk();
+    FILE* f = std::fopen(file, "wb");
+    if (!f || std::fwrite(block.data(), 1, block.size(), f) != block.size()) {
+        std::printf("cannot write %s\n", file);
+        return 1;
+    }
+    std::fclose(f);
+    std::printf("saved %zu bytes\n", block.size());
+    return 0;
+}
+
+int runLoadState(const LoadedModule& m, const char* file) {
+    std::vector<unsigned char> block(564 + 1);
+    FILE* f = std::fopen(file, "rb");
+    if (!f) {
+        std::printf("cannot read %s\n", file);
+        return 1;
+    }
+    block.resize(std::fread(block.data(), 1, block.size(), f));
+    std::fclose(f);
+    check(block.size() == 564, "state file holds 564 bytes");
+
+    Instance loaded(m.vstPluginMain);
+    loaded.load(block);
+    Instance reference(m.vstPluginMain);
+    setExchangeState(reference);
+    check(loaded.chunk() == block, "loaded state saves the same bytes");
+    check(reference.chunk() == block, "this module saves the same bytes for the same state");
+    for (int i = 0; i < 9; ++i)
+        check(bits(loaded.get(i)) == bits(reference.get(i)), "parameter " + std::to_string(i));
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::printf("usage: module_check MODULE identity|golden|save-state|load-state ...\n");
+        return 2;
+    }
+    LoadedModule m = loadModule(argv[1]);
+    if (!m.handle) {
+        std::printf("cannot load %s: %s\n", argv[1], m.error.c_str());
+        return 1;
+    }
+    const std::string command = argv[2];
+    int rc = 2;
+    if (command == "identity") {
+        long flags = 0x31;
+        if (argc >= 5 && std::string(argv[3]) == "--flags") flags = std::strtol(argv[4], nullptr, 16);
+        rc = runIdentity(m, flags);
+    } else if (command == "golden") {
+        if (!m.vstPluginMain) return 1;
+        const std::uint64_t digest = runGolden(m);
+        std::printf("digest %016llx\n", static_cast<unsigned long long>(digest));
+        if (argc >= 5 && std::string(argv[3]) == "--expect") {
+            const bool same = std::strtoull(argv[4], nullptr, 16) == digest;
+            std::printf("%d passed, %d failed\n", same ? 1 : 0, same ? 0 : 1);
+            rc = same ? 0 : 1;
+        } else {
+            rc = 0;
+        }
+    } else if (command == "save-state" && argc >= 4) {
+        rc = runSaveState(m, argv[3]);
+    } else if (command == "load-state" && argc >= 4) {
+        rc = runLoadState(m, argv[3]);
+    }
+    unloadModule(m);
+    return rc;
+}

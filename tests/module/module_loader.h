@@ -1,0 +1,22 @@
+// Loads a VST 2.4 module and finds its entry points: dlopen on Linux, LoadLibrary on Windows.
+#pragma once
+
+#include <string>
+
+#include "plugin/vst/aeffect.h"
+
+namespace grizzlewick::testing {
+
+using EntryProc = vst::AEffect*(VSTCALLBACK*)(vst::audioMasterCallback);
+
+struct LoadedModule {
+    void* handle = nullptr;
+    EntryProc vstPluginMain = nullptr;
+    EntryProc main = nullptr;
+    std::string error;
+};
+
+LoadedModule loadModule(const char* path);
+void unloadModule(LoadedModule& module);
+
+}  // namespace grizzlewick::testing

@@ -1,0 +1,26 @@
+#include <windows.h>
+
+#include "tests/module/module_loader.h"
+
+namespace grizzlewick::testing {
+
+LoadedModule loadModule(const char* path) {
+    LoadedModule m;
+    HMODULE h = LoadLibraryA(path);
+    if (!h) {
+        m.error = "LoadLibrary failed, error " + std::to_string(GetLastError());
+        return m;
+    }
+    m.handle = h;
+    m.vstPluginMain = reinterpret_cast<EntryProc>(
+        reinterpret_cast<void*>(GetProcAddress(h, "VSTPluginMain")));
+    m.main = reinterpret_cast<EntryProc>(reinterpret_cast<void*>(GetProcAddress(h, "main")));
+    return m;
+}
+
+void unloadModule(LoadedModule& m) {
+    if (m.handle) FreeLibrary(static_cast<HMODULE>(m.handle));
+    m.handle = nullptr;
+}
+
+}  // namespace grizzlewick::testing
