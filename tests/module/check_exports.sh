@@ -22,7 +22,7 @@ case "$kind" in
     fi
     $objdump -f "$module" | grep -q "file format $format" || fail "not $format"
     dump=$($objdump -p "$module")
-    exports=$(echo "$dump" | awk '/\[Ordinal\/Name Pointer\] Table/{t=1;next} t&&/^\s*\[/{print $NF} t&&/^$/{t=0}' | sort | tr '\n' ' ')
+    exports=$(echo "$dump" | awk '/\[Ordinal\/Name Pointer\] Table/{t=1;next} t&&/^[ \t]*\[/{print $NF} t&&/^$/{t=0}' | sort | tr '\n' ' ')
     [ "$exports" = "VSTPluginMain main " ] || fail "DLL exports: $exports"
     imports=$(echo "$dump" | awk '/DLL Name:/{print tolower($3)}' | sort -u | tr '\n' ' ')
     for dll in $imports; do

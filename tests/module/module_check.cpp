@@ -1,6 +1,7 @@
 // Drives a built module through its entry point, dispatcher and record only, as a host does.
 // The same source runs natively against the Linux module and under wine against both DLLs.
 //
+//   module_check MODULE info                     prints identity and parameters
 //   module_check MODULE identity [--flags HEX]   identity, parameters, MIDI, state, close
 //   module_check MODULE golden [--expect HEX]    digest of fixed audio through fixed states
 //   module_check MODULE save-state FILE          writes the chunk of a fixed non-default state
@@ -188,6 +189,28 @@ int runIdentity(const LoadedModule& m, long expectedFlags) {
     return failed ? 1 : 0;
 }
 
+// ---------------------------------------------------------------- info
+
+int runInfo(const LoadedModule& m) {
+    if (!m.vstPluginMain) return 1;
+    Instance fx(m.vstPluginMain);
+    if (!fx.e) return 1;
+    const vst::int32 id = fx.e->uniqueID;
+    std::printf("effect   %s\nvendor   %s\nproduct  %s\nversion  %d (vendor %d)\n",
+                fx.text(vst::effGetEffectName).c_str(), fx.text(vst::effGetVendorString).c_str(),
+                fx.text(vst::effGetProductString).c_str(), fx.e->version,
+                static_cast<int>(fx.dispatch(vst::effGetVendorVersion)));
+    std::printf("id       %c%c%c%c  flags 0x%x  in %d  out %d  programs %d (%s)\n",
+                static_cast<char>(id >> 24), static_cast<char>(id >> 16), static_cast<char>(id >> 8),
+                static_cast<char>(id), fx.e->flags, fx.e->numInputs, fx.e->numOutputs,
+                fx.e->numPrograms, fx.text(vst::effGetProgramName).c_str());
+    for (int i = 0; i < fx.e->numParams; ++i)
+        std::printf("  %d %-8s %-8s [%s]\n", i, fx.text(vst::effGetParamName, i).c_str(),
+                    fx.text(vst::effGetParamDisplay, i).c_str(),
+                    fx.text(vst::effGetParamLabel, i).c_str());
+    return 0;
+}
+
 // ---------------------------------------------------------------- golden audio
 
 // Deterministic input from integer and plain float operations only: identical on every target.
@@ -371,7 +394,9 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[2];
     int rc = 2;
-    if (command == "identity") {
+    if (command == "info") {
+        rc = runInfo(m);
+    } else if (command == "identity") {
         long flags = 0x31;
         if (argc >= 5 && std::string(argv[3]) == "--flags") flags = std::strtol(argv[4], nullptr, 16);
         rc = runIdentity(m, flags);

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The main job on a fresh Debian machine: set up, build the three modules, show what they are.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh"
+export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all
+for module in "$root/dist/Grizzlewick.so"; do
+  echo "== $module"
+  "$root/build/tests/module/module_check" "$module" info
+done
+for pair in "windows-i686:Grizzlewick.dll" "windows-x86_64:Grizzlewick-x64.dll"; do
+  echo "== $root/dist/${pair#*:} (under wine)"
+  wine "$root/build/${pair%%:*}/tests/windows/module_check.exe" "$root/dist/${pair#*:}" info
+done

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Every test on a fresh Debian machine: set up, build, run the test suite of the release build
+# (Linux module natively, both DLLs under wine), then the Linux module and its tests again
+# under AddressSanitizer + UndefinedBehaviorSanitizer and the concurrency test under
+# ThreadSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh"
+
+echo "== release build: all tests"
+(cd "$root/build" && ctest --output-on-failure -j"$jobs" --timeout 900)
+
+echo "== address and undefined-behaviour sanitizers"
+asan="$root/build-asan"
+cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WINDOWS_MODULES=OFF \
+  -DGRIZZLEWICK_SANITIZE=address,undefined -DGRIZZLEWICK_DIST_DIR="$asan/dist"
+cmake --build "$asan" -j"$jobs"
+# The exhaustive step proof is pure arithmetic already run above; sanitizers add nothing there.
+(cd "$asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j"$jobs" --timeout 900 -E 'exhaustive|realhost|lmms|ardour|xvfb|window')
+
+echo "== thread sanitizer: processing while parameters change"
+tsan="$root/build-tsan"
+cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WINDOWS_MODULES=OFF \
+  -DGRIZZLEWICK_SANITIZE=thread -DGRIZZLEWICK_DIST_DIR="$tsan/dist"
+cmake --build "$tsan" -j"$jobs" --target grz_plugin_tests
+TSAN_OPTIONS=halt_on_error=1 "$tsan/tests/plugin/grz_plugin_tests" --gtest_filter='*WhileProcessing*'
+echo "all test stages passed"
