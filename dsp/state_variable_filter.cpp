@@ -1,0 +1,87 @@
+#include "dsp/state_variable_filter.h"
+
+#include <cmath>
+
+#include "dsp/portable_math.h"
+
+// The arithmetic below is written out step by step because the exact roundings are part of
+// the filter's sound: coefficients in single precision, each tick assignment in double
+// precision rounded to single when stored. Both must give the same bits on every target.
+
+namespace {
+
+// max(v, 0) and min(x, y) in the filter's own forms, single precision throughout.
+inline float positivePart(float v) { return (v + std::fabs(v)) * 0.5f; }
+inline float minimumOf(float x, float y) { return x - positivePart(x - y); }
+
+}  // namespace
+
+CStateVariableFilter::Coefficients CStateVariableFilter::compute(float cutoffHz, float resonance,
+                                                                 float sampleRate) const {
+    float fc = minimumOf(cutoffHz, sampleRate);
+    // The floor of 31 Hz, written so that a NaN cutoff also lands on it instead of leaving
+    // NaN coefficients that would poison the state for good.
+    if (!(fc > 31.0f)) fc = 31.0f;
+
+    const float internalRate = sampleRate * oversampling;
+    float r = fc / internalRate;
+    r = minimumOf(r, 0.25f);  // ratio capped at 0.25: stability
+
+    // 2 sin(pi r) by a short polynomial; 3.1415925f is the float just below pi.
+    const float w = r * 3.1415925f;
+    const float w2 = w * w;
+    const float inner = 0.00761f * w2 - 0.16605f;
+    const float sine = w * (1.0f + w2 * inner);
+    const float f = 2.0f * sine;
+
+    float d1 = 2.0f / f - f * 0.5f;
+    d1 = minimumOf(d1, 2.0f);
+    const float root = static_cast<float>(grizzlewick::pmath::pow(static_cast<double>(resonance), 0.25));
+    const float d2 = 2.0f * (1.0f - root);
+
+    return Coefficients{fc, f, minimumOf(d1, d2)};
+}
+
+void CStateVariableFilter::apply(const Coefficients& c) {
+    cutoff = c.cutoff;
+    freq = c.freq;
+    damp = c.damp;
+}
+
+void CStateVariableFilter::guardBand() {
+    // Lifts a tiny band state to a small normal residue: no denormals in the decay.
+    const float lifted = static_cast<float>(static_cast<double>(band) + 1e-18);
+    band = static_cast<float>(static_cast<double>(lifted) - 1e-18);
+}
+
+void CStateVariableFilter::setup(float cutoffHz, float resonance, float sampleRate) {
+    const Coefficients c = compute(cutoffHz, resonance, sampleRate);
+    apply(c);
+    guardBand();
+}
+
+void CStateVariableFilter::tick(float input) {
+    // Input limited to +-0.9999; a NaN input counts as silence, since the state never resets
+    // and one NaN would silence the filter for good.
+    float in = input;
+    if (in > 0.9999f) {
+        in = 0.9999f;
+    } else if (in < -0.9999f) {
+        in = -0.9999f;
+    } else if (in != in) {
+        in = 0.0f;
+    }
+
+    const double x = in;
+    const double d = damp;
+    const double f = freq;
+    const double g = drive;
+    const double b = band;
+
+    const float notch = static_cast<float>(x - d * b);
+    low = static_cast<float>(static_cast<double>(low) + f * b);
+    high = static_cast<float>(static_cast<double>(notch) - static_cast<double>(low));
+    const float next = static_cast<float>((f * static_cast<double>(high) + b) - g * b * b * b);
+    const float lifted = static_cast<float>(static_cast<double>(next) + 1e-25);
+    band = static_cast<float>(static_cast<double>(lifted) - 1e-25);
+}
