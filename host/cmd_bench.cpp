@@ -1,0 +1,155 @@
+// `bench MODULE [MODULE...]`: processReplacing cost per frame, comparable between modules.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/commands.h"
+#include "host/errors.h"
+#include "host/parameters.h"
+#include "host/plugin.h"
+#include "host/test_signal.h"
+
+namespace grz::host {
+
+namespace {
+
+const char* const kHelp =
+    "Usage: grizzlewick-host bench MODULE [MODULE...] [options]\n"
+    "\n"
+    "Times processReplacing on generated audio (white noise and three sines per channel, peak\n"
+    "-6 dBFS) and prints the median nanoseconds per frame (one sample on every channel) over\n"
+    "batches of about 50 ms, and, for several modules, each one's ratio to the first. The\n"
+    "modules are measured one after another, each loaded on its own.\n"
+    "\n"
+    "Options:\n"
+    "  --block N                  frames per processReplacing call (default 512)\n"
+    "  --seconds S                measuring time per module (default 1; at least 5 batches)\n"
+    "  --rate HZ                  the sample rate told to the plug-ins (default 44100)\n"
+    "  --set INDEX_OR_NAME=VALUE  set a parameter before measuring, in every module; repeatable\n";
+
+constexpr double kBatchSeconds = 0.05;
+constexpr int kMinBatches = 5;
+constexpr int kMaxBatches = 100000;
+
+struct Result {
+    std::string module;
+    double median = 0, low = 0, high = 0;  // ns per frame
+    int batches = 0, blocksPerBatch = 0;
+};
+
+using Clock = std::chrono::steady_clock;
+
+Result measure(const std::string& path, int block, double seconds, double rate,
+               const std::vector<ParamAssignment>& sets) {
+    Plugin plugin(path, rate, block);
+    if (!plugin.hasFlag(vst::effFlagsCanReplacing) || plugin.effect()->processReplacing == nullptr)
+        throw RunError("'" + path + "': the plug-in does not offer processReplacing");
+    applyAssignments(plugin, sets);
+    const int nIn = plugin.numInputs();
+    const int nOut = plugin.numOutputs();
+
+    // One second of input, walked through block by block without copying.
+    const auto blockFrames = static_cast<std::size_t>(block);
+    const std::size_t length = std::max(blockFrames, static_cast<std::size_t>(rate));
+    const auto signal = makeTestSignal(nIn, length, rate);
+    std::vector<std::vector<float>> outputs(static_cast<std::size_t>(nOut), std::vector<float>(blockFrames));
+    std::vector<float*> in(static_cast<std::size_t>(std::max(nIn, 1)), nullptr);
+    std::vector<float*> out(static_cast<std::size_t>(std::max(nOut, 1)), nullptr);
+    for (int c = 0; c < nOut; ++c) out[static_cast<std::size_t>(c)] = outputs[static_cast<std::size_t>(c)].data();
+    std::vector<float> silence(blockFrames, 0.0f);
+    if (nOut == 0) out[0] = silence.data();
+    vst::AEffect* e = plugin.effect();
+    std::size_t offset = 0;
+    auto run = [&](int blocks) {
+        for (int b = 0; b < blocks; ++b) {
+            if (offset + blockFrames > length) offset = 0;
+            for (int c = 0; c < nIn; ++c)
+                in[static_cast<std::size_t>(c)] =
+                    const_cast<float*>(signal[static_cast<std::size_t>(c)].data()) + offset;
+            e->processReplacing(e, in.data(), out.data(), block);
+            offset += blockFrames;
+        }
+    };
+
+    plugin.resume();
+    // Warm-up, which also finds how many blocks make a batch of about kBatchSeconds.
+    int warm = 0;
+    const auto w0 = Clock::now();
+    while (warm < 10 || Clock::now() - w0 < std::chrono::duration<double>(kBatchSeconds)) {
+        run(1);
+        ++warm;
+    }
+    const double perBlock = std::chrono::duration<double>(Clock::now() - w0).count() / warm;
+    Result r;
+    r.module = path;
+    r.blocksPerBatch = std::max(1, static_cast<int>(kBatchSeconds / std::max(perBlock, 1e-9)));
+    std::vector<double> batches;
+    const auto m0 = Clock::now();
+    while ((static_cast<int>(batches.size()) < kMinBatches ||
+            std::chrono::duration<double>(Clock::now() - m0).count() < seconds) &&
+           static_cast<int>(batches.size()) < kMaxBatches) {
+        const auto t0 = Clock::now();
+        run(r.blocksPerBatch);
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        batches.push_back(ns / (static_cast<double>(r.blocksPerBatch) * block));
+    }
+    plugin.suspend();
+    std::sort(batches.begin(), batches.end());
+    const std::size_t n = batches.size();
+    r.batches = static_cast<int>(n);
+    r.median = n % 2 ? batches[n / 2] : 0.5 * (batches[n / 2 - 1] + batches[n / 2]);
+    r.low = batches.front();
+    r.high = batches.back();
+    return r;
+}
+
+}  // namespace
+
+int runBench(const Args& args) {
+    std::vector<std::string> modules;
+    std::vector<ParamAssignment> sets;
+    int block = kDefaultBlockSize;
+    double seconds = 1.0;
+    double rate = kDefaultSampleRate;
+    std::string v;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (isHelp(a)) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (takeOption(args, i, "--set", v)) sets.push_back(parseParamAssignment(v));
+        else if (takeOption(args, i, "--block", v))
+            block = static_cast<int>(parseInteger(v, "--block", 1, kMaxBlockSize));
+        else if (takeOption(args, i, "--seconds", v)) {
+            seconds = parseNumber(v, "--seconds");
+            if (seconds < 0.0 || seconds > 3600.0) throw UsageError("--seconds: '" + v + "' is outside 0 .. 3600");
+        } else if (takeOption(args, i, "--rate", v)) {
+            rate = parseNumber(v, "--rate");
+            if (rate < 1000.0 || rate > 1536000.0) throw UsageError("--rate: '" + v + "' is outside 1000 .. 1536000 Hz");
+        } else {
+            rejectUnknownOption(a, "bench");
+            modules.push_back(a);
+        }
+    }
+    if (modules.empty()) throw UsageError("bench: expected at least one MODULE (see bench --help)");
+
+    std::vector<Result> results;
+    for (const auto& m : modules) results.push_back(measure(m, block, seconds, rate, sets));
+
+    std::size_t w = 6;
+    for (const auto& r : results) w = std::max(w, r.module.size());
+    std::printf("bench: blocks of %d frames at %g Hz, median of batches of about %.0f ms\n", block, rate,
+                kBatchSeconds * 1000.0);
+    std::printf("%-*s  %10s  %10s  %10s  %8s  %7s  %s\n", static_cast<int>(w), "module", "ns/frame", "min",
+                "max", "ratio", "batches", "load at rate");
+    for (const auto& r : results)
+        std::printf("%-*s  %10.2f  %10.2f  %10.2f  %8.3f  %7d  %.3f%%\n", static_cast<int>(w), r.module.c_str(),
+                    r.median, r.low, r.high, results.front().median > 0 ? r.median / results.front().median : 0.0,
+                    r.batches, r.median * rate * 1e-9 * 100.0);
+    return 0;
+}
+
+}  // namespace grz::host

@@ -1,0 +1,22 @@
+// A progress bar on stderr, drawn only when stderr is a terminal.
+#pragma once
+
+#include <cstdint>
+
+namespace grz::host {
+
+class ProgressBar {
+public:
+    explicit ProgressBar(std::int64_t total);
+    // Audio loop; never allocates; redraws at most ten times a second.
+    void update(std::int64_t done);
+    // Clears the bar's line.
+    void finish();
+
+private:
+    std::int64_t total_;
+    bool enabled_;
+    double lastDraw_ = -1.0;
+};
+
+}  // namespace grz::host
