@@ -29,3 +29,7 @@ endif()
 function(grizzlewick_warnings target)
   target_compile_options(${target} PRIVATE ${GRIZZLEWICK_WARNINGS})
 endfunction()
+
+if(GRIZZLEWICK_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

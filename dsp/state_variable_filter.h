@@ -36,3 +36,30 @@ public:
     float damp = 0.01f;
     float oversampling = 2.0f;
 };
+
+// Inline: the audio path runs it up to eight times per frame.
+inline void CStateVariableFilter::tick(float input) {
+    // Input limited to +-0.9999; a NaN input counts as silence, since the state never resets
+    // and one NaN would silence the filter for good.
+    float in = input;
+    if (in > 0.9999f) {
+        in = 0.9999f;
+    } else if (in < -0.9999f) {
+        in = -0.9999f;
+    } else if (in != in) {
+        in = 0.0f;
+    }
+
+    const double x = in;
+    const double d = damp;
+    const double f = freq;
+    const double g = drive;
+    const double b = band;
+
+    const float notch = static_cast<float>(x - d * b);
+    low = static_cast<float>(static_cast<double>(low) + f * b);
+    high = static_cast<float>(static_cast<double>(notch) - static_cast<double>(low));
+    const float next = static_cast<float>((f * static_cast<double>(high) + b) - g * b * b * b);
+    const float lifted = static_cast<float>(static_cast<double>(next) + 1e-25);
+    band = static_cast<float>(static_cast<double>(lifted) - 1e-25);
+}

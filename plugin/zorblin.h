@@ -35,6 +35,10 @@ public:
 
     // Audio thread; never allocates or locks.
     void processReplacing(float** inputs, float** outputs, vst::int32 sampleFrames) override;
+    // The block loop over a given step-index function (processReplacing uses the lookup;
+    // benchmarks compare it with the straightforward form). Defined in zorblin_process_block.h.
+    template <int (*Step)(float)>
+    void processBlock(float** inputs, float** outputs, vst::int32 sampleFrames);
     // Audio thread; never allocates or locks. MIDI controllers 70, 71, 72 move parameters 0-2.
     vst::int32 processEvents(vst::VstEvents* events) override;
 
@@ -93,9 +97,13 @@ protected:
     void updateFilters();
 
 private:
+    struct BlockSettings;
+    struct RecentSteps;
     void updateGains();
     void collectFilterCoefficients();
-    void processSample(float& left, float& right);
+    BlockSettings blockSettings() const;
+    template <int (*Step)(float)>
+    void shaperRun(RecentSteps& steps, float* left, float* right, int frames);
 
     CoefficientMailbox filterMailbox;
     std::uint32_t filterGenerationSeen = 0;  // audio thread only

@@ -1,0 +1,34 @@
+// libFuzzer target: any block a host may hand to setChunk, at any size. The effect must never
+// read beyond the block (AddressSanitizer watches), never crash, and always end in a state it
+// can save again.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "plugin/zorblin.h"
+
+namespace {
+
+vst::intptr VSTCALLBACK host(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*,
+                             float) {
+    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static grizzlewick::Zorblin* effect = new grizzlewick::Zorblin(host);
+    // A heap copy of exactly `size` bytes, so that one byte too far is caught.
+    std::vector<std::uint8_t> block(data, data + size);
+    if (effect->setChunk(size ? block.data() : nullptr, static_cast<vst::int32>(size), false) != 1)
+        std::abort();
+    void* saved = nullptr;
+    if (effect->getChunk(&saved, false) != grizzlewick::kStateChunkSize || !saved) std::abort();
+    // Processing after any state is defined too.
+    float l[64], r[64];
+    for (int i = 0; i < 64; ++i) l[i] = r[i] = static_cast<float>(i - 32) / 16.0f;
+    float* in[2] = {l, r};
+    effect->processReplacing(in, in, 64);
+    return 0;
+}
