@@ -115,7 +115,7 @@ TEST(ExpMapper, ConcurrentCallersGetTheirOwnResults) {
     auto worker = [&](int who) {
         while (!go.load()) {
         }
-        for (int i = 0; i < 1'000'000; ++i)
+        for (int i = 0; i < 4'000'000; ++i)
             if (m.map(xs[who]) != expected[who]) wrong[who].fetch_add(1, std::memory_order_relaxed);
     };
     std::thread a(worker, 0), b(worker, 1);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 
 namespace pm = grizzlewick::pmath;
@@ -55,6 +56,8 @@ struct FunctionCase {
     bool bothSigns;  // for logScale: random sign as well
     int libraryUlps;  // how far the C library's result may lie from ours
 };
+
+void PrintTo(const FunctionCase& c, std::ostream* os) { *os << c.name; }
 
 // glibc's cos, exp and log are within about half an ulp, so ours can differ from them by one
 // at most; its log10 errs by up to about 1.5 ulp, so there the two may lie two apart.
