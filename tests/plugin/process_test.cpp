@@ -7,18 +7,8 @@
 #include <vector>
 
 #include "dsp/shaper_step.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/effect_fixture.h"
-
-// Counts heap allocations made while `countAllocations` is set.
-static std::atomic<bool> countAllocations{false};
-static std::atomic<int> allocations{0};
-void* operator new(std::size_t n) {
-    if (countAllocations) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace grizzlewick::testing {
 namespace {
@@ -224,6 +214,9 @@ TEST_F(ProcessTest, ProcessingNeverAllocates) {
     float* out[2] = {outL.data(), outR.data()};
     allocations = 0;
     countAllocations = true;
+    delete new int(1);  // the counter itself works
+    ASSERT_EQ(allocations, 1);
+    allocations = 0;
     for (int block = 0; block < 50; ++block) {
         record->processReplacing(record, in, out, 512);
         effect->setParameter(kPreCutoff, block / 50.0f);  // coefficient hand-over included
