@@ -214,7 +214,8 @@ TEST_F(ProcessTest, ProcessingNeverAllocates) {
     float* out[2] = {outL.data(), outR.data()};
     allocations = 0;
     countAllocations = true;
-    delete new int(1);  // the counter itself works
+    int* volatile probe = new int(1);  // the counter itself works
+    delete probe;
     ASSERT_EQ(allocations, 1);
     allocations = 0;
     for (int block = 0; block < 50; ++block) {
