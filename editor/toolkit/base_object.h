@@ -1,0 +1,34 @@
+// Reference counting shared by every toolkit object.
+//
+// A new object holds one reference, owned by whoever created it. Each further owner calls
+// remember() and later forget(); the last forget() deletes the object. A container's addView
+// and a control handed a bitmap take references of their own, so the creator still has to
+// forget its own reference when it no longer needs the object.
+#pragma once
+
+#include <cstdint>
+
+enum CMessageResult { kMessageUnknown = 0, kMessageNotified = 1 };
+
+class CBaseObject {
+public:
+    CBaseObject() = default;
+    // A copy is a new object: it starts with one reference of its own.
+    CBaseObject(const CBaseObject&) : nbReference(1) {}
+    CBaseObject& operator=(const CBaseObject&) = delete;
+    virtual ~CBaseObject() = default;
+
+    // UI thread (or the thread that owns the object); never from a destructor of the object.
+    void remember() { ++nbReference; }
+    // UI thread. Deletes the object when the last reference goes.
+    void forget() {
+        if (--nbReference == 0) delete this;
+    }
+    std::int32_t getNbReference() const { return nbReference; }
+
+    // Messages between toolkit objects, e.g. a timer's tick. The base knows none.
+    virtual CMessageResult notify(CBaseObject* sender, const char* message);
+
+private:
+    std::int32_t nbReference = 1;
+};

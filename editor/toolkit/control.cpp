@@ -1,0 +1,92 @@
+#include "editor/toolkit/control.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "editor/toolkit/bitmap.h"
+#include "editor/toolkit/frame.h"
+
+namespace {
+float clampUnit(float v) {
+    if (!(v > 0.0f)) return 0.0f;  // also NaN
+    return v < 1.0f ? v : 1.0f;
+}
+}  // namespace
+
+CControl::CControl(const CRect& rect, CControlListener* controlListener, std::int32_t controlTag,
+                   CBitmap* bitmap)
+    : CView(rect), listener(controlListener), tag(controlTag), background(bitmap) {
+    if (background) background->remember();
+}
+
+CControl::CControl(const CControl& other)
+    : CView(other), listener(other.listener), tag(other.tag), value(other.getValue()),
+      defaultValue(other.defaultValue), drawnValue(other.drawnValue), wheelInc(other.wheelInc),
+      background(other.background) {
+    if (background) background->remember();
+}
+
+CControl::~CControl() {
+    if (background) background->forget();
+}
+
+void CControl::setValue(float val) { value.store(clampUnit(val), std::memory_order_relaxed); }
+
+void CControl::setDefaultValue(float val) { defaultValue = clampUnit(val); }
+
+void CControl::setBackground(CBitmap* bitmap) {
+    if (bitmap == background) return;
+    if (bitmap) bitmap->remember();
+    if (background) background->forget();
+    background = bitmap;
+    setDirty(true);
+}
+
+void CControl::valueChanged() {
+    if (listener) listener->valueChanged(this);
+}
+
+void CControl::beginEdit() {
+    ++editing;
+    if (listener) listener->controlBeginEdit(this);
+    if (frame) frame->beginEdit(tag);
+}
+
+void CControl::endEdit() {
+    if (frame) frame->endEdit(tag);
+    if (listener) listener->controlEndEdit(this);
+    if (editing > 0) --editing;
+}
+
+bool CControl::checkDefaultValue(CButtonState buttons) {
+    if (buttons != (kLButton | kControl)) return false;
+    setValue(defaultValue);
+    if (isDirty()) valueChanged();
+    return true;
+}
+
+void CControl::setDirty(bool state) {
+    CView::setDirty(state);
+    if (!state) drawnValue = getValue();
+}
+
+bool CControl::isDirty() const { return CView::isDirty() || getValue() != drawnValue; }
+
+bool CControl::isTypeOf(const char* type) const {
+    return (type && std::strcmp(type, "CControl") == 0) || CView::isTypeOf(type);
+}
+
+CView* CControl::newCopy() const { return new CControl(*this); }
+
+float CControl::wheelStep(float notches, const CButtonState& buttons) const {
+    const float step = notches * wheelInc;
+    return (buttons & kShift) ? step * 0.1f : step;
+}
+
+bool CControl::changeValue(float newValue) {
+    const float before = getValue();
+    setValue(newValue);
+    if (getValue() == before) return false;
+    valueChanged();
+    return true;
+}

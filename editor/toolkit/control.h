@@ -1,0 +1,80 @@
+// A view with a value in 0 … 1, a tag, a listener and an optional background image.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "editor/toolkit/control_listener.h"
+#include "editor/toolkit/view.h"
+
+class CBitmap;
+
+class CControl : public CView {
+public:
+    // Takes a reference of its own to the background, released by the destructor.
+    CControl(const CRect& size, CControlListener* listener = nullptr, std::int32_t tag = 0,
+             CBitmap* background = nullptr);
+    CControl(const CControl& other);
+    ~CControl() override;
+
+    // Any thread (the editor passes host automation on): stores the value clamped to 0 … 1,
+    // NaN as 0. Notifies nobody and draws nothing; never allocates or locks.
+    virtual void setValue(float val);
+    // Any thread.
+    virtual float getValue() const { return value.load(std::memory_order_relaxed); }
+    float getMin() const { return 0.0f; }
+    float getMax() const { return 1.0f; }
+
+    // What the default-value gesture (left button + Ctrl) restores.
+    virtual void setDefaultValue(float val);
+    float getDefaultValue() const { return defaultValue; }
+
+    void setTag(std::int32_t newTag) { tag = newTag; }
+    std::int32_t getTag() const { return tag; }
+    void setListener(CControlListener* newListener) { listener = newListener; }
+    CControlListener* getListener() const { return listener; }
+
+    // UI thread. Remembers the new bitmap and forgets the old one.
+    virtual void setBackground(CBitmap* bitmap);
+    CBitmap* getBackground() const { return background; }
+
+    // Value step of one wheel notch (a tenth of it with Shift).
+    void setWheelInc(float inc) { wheelInc = inc; }
+    float getWheelInc() const { return wheelInc; }
+
+    // UI thread: tells the listener.
+    virtual void valueChanged();
+    // UI thread: a gesture starts or ends; the tag goes through the frame to the editor and on
+    // to the host (audioMasterBeginEdit / audioMasterEndEdit), and the listener hears it.
+    virtual void beginEdit();
+    virtual void endEdit();
+    bool isEditing() const { return editing > 0; }
+
+    // UI thread. True exactly when the state is the left button with Ctrl and nothing else;
+    // then the value becomes the default, and if the control counts as dirty the listener's
+    // valueChanged is called. The caller frames it with beginEdit/endEdit.
+    virtual bool checkDefaultValue(CButtonState buttons);
+
+    // Dirty: setDirty(true) was called, or the value changed since the last setDirty(false),
+    // which every draw ends with.
+    void setDirty(bool state = true) override;
+    bool isDirty() const override;
+
+    bool isTypeOf(const char* type) const override;
+    CView* newCopy() const override;
+
+protected:
+    // The value step for `notches` of the wheel with these buttons.
+    float wheelStep(float notches, const CButtonState& buttons) const;
+    // Sets the value and reports it if it changed; true if it changed.
+    bool changeValue(float newValue);
+
+    CControlListener* listener;
+    std::int32_t tag;
+    std::atomic<float> value{0.0f};
+    float defaultValue = 0.5f;
+    float drawnValue = 0.0f;  // the value at the last setDirty(false)
+    float wheelInc = 0.1f;
+    CBitmap* background = nullptr;
+    int editing = 0;
+};

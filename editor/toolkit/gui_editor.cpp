@@ -1,0 +1,66 @@
+#include "editor/toolkit/gui_editor.h"
+
+#include "editor/platform/platform_timer.h"
+#include "editor/toolkit/frame.h"
+#include "plugin/vst/audio_effect.h"
+
+AEffGUIEditor::AEffGUIEditor(vst::AudioEffect* effectToEdit) : vst::AEffEditor(effectToEdit) {}
+
+AEffGUIEditor::~AEffGUIEditor() {
+    if (frame) {
+        CFrame* old = frame;
+        frame = nullptr;
+        old->forget();
+    }
+}
+
+bool AEffGUIEditor::getRect(vst::ERect** ppRect) {
+    if (!ppRect) return false;
+    *ppRect = &rect;
+    return true;
+}
+
+bool AEffGUIEditor::open(void* ptr) {
+    vst::AEffEditor::open(ptr);
+    return true;
+}
+
+void AEffGUIEditor::close() {
+    if (frame) {
+        CFrame* old = frame;
+        frame = nullptr;
+        old->forget();
+    }
+    vst::AEffEditor::close();
+}
+
+void AEffGUIEditor::idle() {
+    if (inIdleStuff || !frame) return;
+    frame->idle();
+}
+
+void AEffGUIEditor::hostIdle() {
+    if (inIdleStuff || inHostIdle) return;
+    inHostIdle = true;
+    if (frame) frame->pumpPlatformEvents();
+    grizzlewick::platform::runDueTimers();
+    idle();
+    inHostIdle = false;
+}
+
+void AEffGUIEditor::beginEdit(std::int32_t index) {
+    if (effect) effect->beginEdit(index);
+}
+
+void AEffGUIEditor::endEdit(std::int32_t index) {
+    if (effect) effect->endEdit(index);
+}
+
+void AEffGUIEditor::doIdleStuff() {
+    if (inIdleStuff) return;
+    inIdleStuff = true;
+    idle();  // the derived editor's pass; the base part waits for the line below
+    if (frame) frame->idle();
+    if (effect) effect->masterIdle();
+    inIdleStuff = false;
+}

@@ -1,0 +1,39 @@
+// Mouse buttons, modifier keys and the answers a view gives to a mouse event.
+#pragma once
+
+#include <cstdint>
+
+enum CButton : std::int32_t {
+    kLButton = 0x02,
+    kMButton = 0x04,
+    kRButton = 0x08,
+    kShift = 0x10,
+    kControl = 0x20,  // the Ctrl key on every system
+    kAlt = 0x40,
+    kDoubleClick = 0x400,
+};
+
+// A state is the bits above or'ed together. It converts to the plain integer, so
+// `buttons & kLButton` and `buttons == (kLButton | kControl)` read as usual.
+class CButtonState {
+public:
+    CButtonState(std::int32_t bits = 0) : state(bits) {}
+    operator std::int32_t() const { return state; }
+
+    std::int32_t getButtonState() const { return state & (kLButton | kMButton | kRButton); }
+    std::int32_t getModifierState() const { return state & (kShift | kControl | kAlt); }
+    bool isLeftButton() const { return (state & kLButton) != 0; }
+    bool isRightButton() const { return (state & kRButton) != 0; }
+    bool isDoubleClick() const { return (state & kDoubleClick) != 0; }
+
+private:
+    std::int32_t state;
+};
+
+enum CMouseEventResult {
+    // This view takes the gesture: its moved and up events come here, also outside the view.
+    kMouseEventHandled = 1,
+    kMouseEventNotHandled = 2,
+    // The down event was all: no moved or up events of this gesture are sent.
+    kMouseDownEventHandledButDontNeedMovedOrUpEvents = 3,
+};

@@ -1,0 +1,20 @@
+// Everything an editor built on the toolkit uses.
+#pragma once
+
+#include "editor/toolkit/anim_knob.h"
+#include "editor/toolkit/base_object.h"
+#include "editor/toolkit/bitmap.h"
+#include "editor/toolkit/color.h"
+#include "editor/toolkit/control.h"
+#include "editor/toolkit/control_listener.h"
+#include "editor/toolkit/draw_context.h"
+#include "editor/toolkit/frame.h"
+#include "editor/toolkit/geometry.h"
+#include "editor/toolkit/gui_editor.h"
+#include "editor/toolkit/horizontal_slider.h"
+#include "editor/toolkit/horizontal_switch.h"
+#include "editor/toolkit/mouse.h"
+#include "editor/toolkit/multi_bitmap_control.h"
+#include "editor/toolkit/on_off_button.h"
+#include "editor/toolkit/timer.h"
+#include "editor/toolkit/view.h"
