@@ -98,12 +98,9 @@ protected:
 
 private:
     struct BlockSettings;
-    struct RecentSteps;
     void updateGains();
     void collectFilterCoefficients();
     BlockSettings blockSettings() const;
-    template <int (*Step)(float)>
-    void shaperRun(RecentSteps& steps, float* left, float* right, int frames);
 
     CoefficientMailbox filterMailbox;
     std::uint32_t filterGenerationSeen = 0;  // audio thread only

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cmath>
-#include <cstring>
 
+#include "dsp/shaper_run.h"
 #include "plugin/zorblin.h"
 
 namespace grizzlewick {
@@ -18,16 +18,12 @@ struct Zorblin::BlockSettings {
     std::int32_t preType, postType;
 };
 
-// The steps of the latest shaped samples, kept in registers during a block and published at
-// its end (the editor only reads them at its idle pass).
-struct Zorblin::RecentSteps {
-    std::int32_t left, right;
-};
+// The chain runs stage by stage over short runs of frames: every stage but the filters is
+// independent from sample to sample, so the order of operations per sample, and with it every
+// result bit, is the same as running the whole chain sample by sample.
+constexpr int kRun = 64;
 
 namespace detail {
-
-constexpr double kSilence = 1e-18;        // the shaper leaves both outputs at 0 below this
-constexpr double kLevelStep = 0.0078125;  // 1/128
 
 // Clip to -1 … +1. NaN becomes 0: it would otherwise stay in the filter state for ever.
 // Written as selects so that the compiler emits no branches.
@@ -37,24 +33,6 @@ inline float clip(float x) {
     return x == x ? x : 0.0f;
 }
 
-// The shaper output takes the sign of its input; zero (also -0) counts as positive. Branch-free:
-// audio signs are unpredictable.
-inline float signLike(float level, float input) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &level, 4);
-    bits ^= static_cast<std::uint32_t>(input < 0.0f) << 31;
-    std::memcpy(&level, &bits, 4);
-    return level;
-}
-
-}  // namespace detail
-
-// The chain runs stage by stage over short runs of frames: every stage but the filters is
-// independent from sample to sample, so the order of operations per sample, and with it every
-// result bit, is the same as running the whole chain sample by sample.
-constexpr int kRun = 64;
-
-namespace detail {
 
 // A filter stage over a run, L and R interleaved (independent recursions overlap in the CPU).
 inline void filterRun(CStateVariableFilter& fl, CStateVariableFilter& fr, float* l, float* r,
@@ -77,35 +55,14 @@ inline void filterRun(CStateVariableFilter& fl, CStateVariableFilter& fr, float*
 }  // namespace detail
 
 template <int (*Step)(float)>
-inline void Zorblin::shaperRun(RecentSteps& steps, float* l, float* r, int n) {
-    for (int i = 0; i < n; ++i) {
-        const float aL = std::fabs(l[i]);
-        const float aR = std::fabs(r[i]);
-        float outL = 0.0f;
-        float outR = 0.0f;
-        if (aL > detail::kSilence || aR > detail::kSilence) {
-            const int sL = Step(aL);
-            const int sR = Step(aR);
-            steps.left = sL;
-            steps.right = sR;
-            // In double: 128 - entry must not overflow for any stored entry.
-            outL = detail::signLike(
-                static_cast<float>((128.0 - table[sL].load()) * detail::kLevelStep), l[i]);
-            outR = detail::signLike(
-                static_cast<float>((128.0 - table[sR].load()) * detail::kLevelStep), r[i]);
-        }
-        l[i] = outL;
-        r[i] = outR;
-    }
-}
-
-template <int (*Step)(float)>
 void Zorblin::processBlock(float** inputs, float** outputs, vst::int32 sampleFrames) {
     const float dry = 1.0f - wetDry;  // once per block
     if (sampleFrames <= 0) return;
     collectFilterCoefficients();
     const BlockSettings s = blockSettings();
-    RecentSteps steps{shaperStepL, shaperStepR};
+    // The steps of the latest shaped frame, kept locally during the block and published at its
+    // end (the editor only reads them at its idle pass).
+    ShaperSteps steps{shaperStepL, shaperStepR};
     const float* inL = inputs[0];
     const float* inR = inputs[1];
     float* outL = outputs[0];
@@ -118,7 +75,12 @@ void Zorblin::processBlock(float** inputs, float** outputs, vst::int32 sampleFra
             r[i] = detail::clip(s.gainR * inR[start + i]);
         }
         if (s.preOn) detail::filterRun(preFilterL, preFilterR, l, r, n, s.preType);
-        if (s.shaperOn) shaperRun<Step>(steps, l, r, n);
+        if (s.shaperOn) {
+            if constexpr (Step == &shaperStep)
+                shapeRun(table.data(), l, r, n, steps);
+            else
+                shapeRunWith<Step>(table.data(), l, r, n, steps);
+        }
         if (s.postOn) detail::filterRun(postFilterL, postFilterR, l, r, n, s.postType);
         for (int i = 0; i < n; ++i) {
             // The dry signal is the raw input; with in-place buffers, index start + i is still

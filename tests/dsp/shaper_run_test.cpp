@@ -1,0 +1,93 @@
+// The four-at-a-time shaper against the frame-by-frame form: the same bits and the same
+// recorded steps for any table, any input and any run length.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "dsp/shaper_run.h"
+
+namespace grizzlewick {
+namespace {
+
+std::uint32_t bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+struct Table {
+    explicit Table(std::mt19937& rng) {
+        std::uniform_int_distribution<int> pick(0, 9);
+        std::uniform_int_distribution<std::int32_t> any(std::numeric_limits<std::int32_t>::min(),
+                                                        std::numeric_limits<std::int32_t>::max());
+        std::uniform_int_distribution<std::int32_t> usual(0, 128);
+        for (int i = 0; i < 128; ++i) entries[i] = pick(rng) == 0 ? any(rng) : usual(rng);
+        entries[0] = std::numeric_limits<std::int32_t>::min();  // 128 - entry would overflow int
+        entries[127] = std::numeric_limits<std::int32_t>::max();
+    }
+    std::array<ShaperTableEntries, 128> entries;
+};
+
+float sample(std::mt19937& rng) {
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_real_distribution<float> level(-1.2f, 1.2f);
+    switch (kind(rng)) {
+        case 0: return 0.0f;
+        case 1: return -0.0f;
+        case 2: return 1e-18f;  // at the silence threshold
+        case 3: return -std::nextafter(1e-18f, 1.0f);
+        case 4: return std::numeric_limits<float>::quiet_NaN();
+        case 5: return kind(rng) < 5 ? std::numeric_limits<float>::infinity() : -1e30f;
+        default: return level(rng);
+    }
+}
+
+TEST(ShaperRun, FourAtATimeMatchesFrameByFrame) {
+    std::mt19937 rng(7);
+    for (int trial = 0; trial < 3000; ++trial) {
+        Table table(rng);
+        const int n = trial % 70;  // every remainder after the groups of four
+        std::vector<float> l(n), r(n);
+        for (int i = 0; i < n; ++i) {
+            l[i] = sample(rng);
+            r[i] = trial % 3 == 0 ? 0.0f : sample(rng);  // often one channel silent
+        }
+        std::vector<float> l2 = l, r2 = r;
+        ShaperSteps a{-1, -2}, b{-1, -2};
+        shapeRun(table.entries.data(), l.data(), r.data(), n, a);
+        shapeRunWith<shaperStep>(table.entries.data(), l2.data(), r2.data(), n, b);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(bits(l[i]), bits(l2[i])) << "trial " << trial << " frame " << i;
+            ASSERT_EQ(bits(r[i]), bits(r2[i])) << "trial " << trial << " frame " << i;
+        }
+        ASSERT_EQ(a.left, b.left) << trial;
+        ASSERT_EQ(a.right, b.right) << trial;
+    }
+}
+
+TEST(ShaperRun, WorkedFrames) {
+    std::array<ShaperTableEntries, 128> table;
+    for (int i = 0; i < 128; ++i) table[i] = 128 - i;
+    table[0] = 0;
+    // Silent pair; silent left beside a loud right; a negative input; -0 beside a loud one.
+    float l[4] = {1e-19f, 0.0f, -0.5f, -0.0f};
+    float r[4] = {-1e-19f, 0.9f, 0.25f, 0.9f};
+    ShaperSteps steps{-1, -1};
+    shapeRun(table.data(), l, r, 4, steps);
+    EXPECT_EQ(l[0], 0.0f);
+    EXPECT_EQ(r[0], 0.0f);
+    EXPECT_EQ(l[1], 1.0f) << "entry 0 = 0 gives full level, positive";
+    EXPECT_EQ(r[1], 127.0f / 128);
+    EXPECT_EQ(l[2], -111.0f / 128);
+    EXPECT_EQ(r[2], 61.0f / 128);
+    EXPECT_EQ(bits(l[3]), bits(1.0f)) << "-0 counts as positive";
+    EXPECT_EQ(steps.left, 0);
+    EXPECT_EQ(steps.right, 127);
+}
+
+}  // namespace
+}  // namespace grizzlewick
