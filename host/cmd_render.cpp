@@ -100,9 +100,6 @@ int runRender(const Args& args) {
     const int nOut = plugin.numOutputs();
     if (nOut <= 0) throw RunError("the plug-in has no outputs");
     const int fileCh = reader.channels();
-    if (nIn > 0 && fileCh > nIn)
-        std::fprintf(stderr, "grizzlewick-host: warning: '%s' has %d channels, the plug-in %d inputs; "
-                     "channels after %d are not used\n", o.in.c_str(), fileCh, nIn, nIn);
 
     MidiSchedule midi(o.midi);
     if (midi.lastFrame() >= reader.frames())
@@ -125,6 +122,10 @@ int runRender(const Args& args) {
     LevelMeter levelIn, levelOut;
     ProgressBar progress(reader.frames());
     vst::AEffect* effect = plugin.effect();
+
+    if (nIn > 0 && fileCh > nIn)
+        std::fprintf(stderr, "grizzlewick-host: warning: '%s' has %d channels, the plug-in %d inputs; "
+                     "channels after %d are not used\n", o.in.c_str(), fileCh, nIn, nIn);
 
     plugin.resume();
     const auto t0 = std::chrono::steady_clock::now();

@@ -1,0 +1,477 @@
+// grizzlewick-host run as a program: its commands on a third-party module from Debian (skipped
+// when absent) and on our probe module, and every kind of bad input, which must end in one
+// line on stderr and exit status 1 or 2, never a signal.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "host/fxp.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+extern char** environ;
+
+namespace {
+
+const std::string kHost = GRZ_HOST_EXE;
+const std::string kProbe = GRZ_PROBE_MODULE;
+const std::string kDpf = "/usr/lib/vst/MaBitcrush-vst.so";  // 1 in, 2 out, parameter "resolution"
+const std::string kDpfEditor = "/usr/lib/vst/MVerb-vst.so";  // has a 456 x 108 editor
+const std::string kNoEntry = "/usr/lib/x86_64-linux-gnu/libm.so.6";
+
+bool exists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+struct Result {
+    bool exited = false;
+    int code = -1;
+    int signal = 0;
+    std::string out, err;
+};
+
+// Runs argv with stdout and stderr in files. `env` entries NAME=VALUE are added, NAME= with
+// an empty value removes NAME.
+Result run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+    char outName[] = "/tmp/grz-host-out-XXXXXX";
+    char errName[] = "/tmp/grz-host-err-XXXXXX";
+    const int outFd = mkstemp(outName);
+    const int errFd = mkstemp(errName);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& x : env) replaced = replaced || x.substr(0, x.find('=')) == name;
+        if (!replaced) environment.push_back(entry);
+    }
+    for (const auto& x : env)
+        if (x.back() != '=') environment.push_back(x);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        std::vector<char*> args, envp;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        execvpe(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(outFd);
+    close(errFd);
+    Result r;
+    r.exited = WIFEXITED(status);
+    r.code = r.exited ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    r.out = slurp(outName);
+    r.err = slurp(errName);
+    unlink(outName);
+    unlink(errName);
+    return r;
+}
+
+std::vector<std::string> host(std::vector<std::string> args) {
+    args.insert(args.begin(), kHost);
+    return args;
+}
+
+struct Audio {
+    int channels = 0, rate = 0, format = 0;
+    std::vector<float> samples;  // interleaved
+    std::size_t frames() const { return channels ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    float at(std::size_t frame, int c) const { return samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]; }
+};
+
+void writeWav(const std::string& path, int channels, int rate, std::size_t frames,
+              const std::function<float(std::size_t, int)>& sample) {
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    std::vector<float> data(frames * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) data[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = sample(i, c);
+    sf_writef_float(f, data.data(), static_cast<sf_count_t>(frames));
+    sf_close(f);
+}
+
+Audio readAudio(const std::string& path) {
+    Audio a;
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (f == nullptr) return a;
+    a.channels = info.channels;
+    a.rate = info.samplerate;
+    a.format = info.format;
+    a.samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+    sf_readf_float(f, a.samples.data(), info.frames);
+    sf_close(f);
+    return a;
+}
+
+float testTone(std::size_t i, int c) { return 0.5f * std::sin(0.01f * static_cast<float>(i) * static_cast<float>(c + 1)); }
+
+class HostCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/grz-host-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        stereo = path("stereo.wav");
+        mono = path("mono.wav");
+        writeWav(stereo, 2, 44100, 1000, testTone);
+        writeWav(mono, 1, 48000, 12345, testTone);
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void writeBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string dir_, stereo, mono;
+};
+
+void expectSuccess(const Result& r) {
+    EXPECT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST_F(HostCommand, HelpForTheToolAndEveryCommand) {
+    const Result top = run(host({"--help"}));
+    expectSuccess(top);
+    EXPECT_EQ(top.out.rfind("Usage: grizzlewick-host COMMAND", 0), 0u) << top.out;
+    for (const char* command : {"info", "render", "state", "editor", "bench"}) {
+        const Result r = run(host({command, "--help"}));
+        expectSuccess(r);
+        EXPECT_EQ(r.out.rfind(std::string("Usage: grizzlewick-host ") + command, 0), 0u) << r.out;
+        EXPECT_TRUE(r.err.empty());
+    }
+}
+
+TEST_F(HostCommand, InfoOnADebianModuleListsIdentityAndParameters) {
+    if (!exists(kDpf)) GTEST_SKIP() << kDpf << " is not installed (dpf-plugins-vst)";
+    const Result r = run(host({"info", kDpf}));
+    expectSuccess(r);
+    for (const char* line : {"(entry point main)", "effect       MaBitcrush", "vendor       DISTRHO",
+                             "unique id    'DMbc' (0x444D6263)", "VST version  2400", "CanReplacing",
+                             "inputs       1", "outputs      2", "parameters   1"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    // index, name, label, value, display of the one parameter
+    EXPECT_NE(r.out.find("      0  resolution  bits "), std::string::npos) << r.out;
+}
+
+TEST_F(HostCommand, RenderOnADebianModuleKeepsLengthAndRateAndWritesFloat) {
+    if (!exists(kDpf)) GTEST_SKIP() << kDpf << " is not installed";
+    const std::string out = path("out.wav");
+    const Result r = run(host({"render", kDpf, mono, out, "--set", "Resolution=0.5"}));
+    expectSuccess(r);
+    EXPECT_NE(r.out.find("render: 12345 frames"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+    const Audio a = readAudio(out);
+    EXPECT_EQ(a.channels, 2);
+    EXPECT_EQ(a.rate, 48000);
+    EXPECT_EQ(a.frames(), 12345u);
+    EXPECT_EQ(a.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    float peak = 0;
+    for (float v : a.samples) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.1f);  // the signal went through
+}
+
+double firstNumberAfter(const std::string& text, const std::string& key) {
+    const auto at = text.find(key);
+    if (at == std::string::npos) return -1;
+    return std::atof(text.c_str() + at + key.size());
+}
+
+TEST_F(HostCommand, BenchPrintsNanosecondsPerFrameAndRatios) {
+    if (!exists(kDpf)) GTEST_SKIP() << kDpf << " is not installed";
+    const Result r = run(host({"bench", kDpf, kProbe, "--seconds", "0.2", "--block", "256"}));
+    expectSuccess(r);
+    const double dpf = firstNumberAfter(r.out, kDpf);
+    const double probe = firstNumberAfter(r.out, kProbe);
+    EXPECT_GT(dpf, 0.0) << r.out;
+    EXPECT_GT(probe, 0.0) << r.out;
+    EXPECT_LT(dpf, 1e6) << r.out;
+    EXPECT_NE(r.out.find("blocks of 256 frames"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("   1.000 "), std::string::npos) << "the first module's ratio\n" << r.out;
+}
+
+TEST_F(HostCommand, ParameterProgramOfADebianModuleSavesShowsAndLoads) {
+    if (!exists(kDpf)) GTEST_SKIP() << kDpf << " is not installed";
+    const std::string fxp = path("dpf.fxp");
+    expectSuccess(run(host({"state", "save", kDpf, fxp, "--set", "0=0.75"})));
+    const Result show = run(host({"state", "show", fxp}));
+    expectSuccess(show);
+    EXPECT_NE(show.out.find("FxCk (parameter program)"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("fxID        'DMbc'"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("param   0  0.75"), std::string::npos) << show.out;
+    expectSuccess(run(host({"render", kDpf, mono, path("o.wav"), "--state", fxp})));
+}
+
+// The probe's output shows the host's work: gain, MIDI markers, lifecycle faults (-7777).
+TEST_F(HostCommand, ProbeRenderAppliesParametersAndKeepsEveryFrame) {
+    const std::string out = path("p.wav");
+    const Result r = run(host({"render", kProbe, stereo, out, "--set", "gain = 0.25", "--block", "64"}));
+    expectSuccess(r);
+    const Audio in = readAudio(stereo), a = readAudio(out);
+    ASSERT_EQ(a.channels, 2);
+    ASSERT_EQ(a.frames(), 1000u);  // 15 full blocks and one of 40
+    for (std::size_t i = 0; i < a.frames(); ++i)
+        for (int c = 0; c < 2; ++c) ASSERT_EQ(a.at(i, c), in.at(i, c) * 0.5f) << "frame " << i << " channel " << c;
+}
+
+TEST_F(HostCommand, ProbeGetsAMonoFileOnBothInputs) {
+    const std::string out = path("m.wav");
+    expectSuccess(run(host({"render", kProbe, mono, out})));
+    const Audio in = readAudio(mono), a = readAudio(out);
+    ASSERT_EQ(a.frames(), 12345u);
+    EXPECT_EQ(a.rate, 48000);
+    for (std::size_t i = 0; i < a.frames(); ++i) {
+        ASSERT_EQ(a.at(i, 0), in.at(i, 0)) << i;
+        ASSERT_EQ(a.at(i, 1), in.at(i, 0)) << i;
+    }
+}
+
+TEST_F(HostCommand, MidiControlChangesArriveInTheirBlockAtTheirFrame) {
+    const std::string silent = path("silent.wav"), out = path("midi.wav");
+    writeWav(silent, 2, 44100, 2000, [](std::size_t, int) { return 0.0f; });
+    const Result r = run(host({"render", kProbe, silent, out, "--block", "256", "--midi-cc", "1:70:64@0",
+                               "--midi-cc", "16:72:127@255", "--midi-cc", "2:71:1@256", "--midi-cc", "5:0:0@1999"}));
+    expectSuccess(r);
+    EXPECT_NE(r.out.find("4 MIDI events"), std::string::npos) << r.out;
+    const Audio a = readAudio(out);
+    ASSERT_EQ(a.frames(), 2000u);
+    struct Mark {
+        std::size_t frame;
+        float left, right;
+    } marks[] = {{0, 1001, 1070.5f}, {255, 1016, 1072 + 127 / 128.0f}, {256, 1002, 1071 + 1 / 128.0f}, {1999, 1005, 1000}};
+    for (std::size_t i = 0; i < a.frames(); ++i) {
+        float left = 0, right = 0;
+        for (const Mark& m : marks)
+            if (m.frame == i) left = m.left, right = m.right;
+        ASSERT_EQ(a.at(i, 0), left) << "frame " << i;
+        ASSERT_EQ(a.at(i, 1), right) << "frame " << i;
+    }
+}
+
+TEST_F(HostCommand, OpaqueChunkSavedShownAndLoadedBeforeSet) {
+    const std::string fxp = path("probe.fxp");
+    const Result save = run(host({"state", "save", kProbe, fxp, "--set", "0=0.125"}));
+    expectSuccess(save);
+    EXPECT_NE(save.out.find("FPCh"), std::string::npos) << save.out;
+
+    // The file is the opaque form around exactly the probe's 16 bytes.
+    const std::string bytes = slurp(fxp);
+    ASSERT_EQ(bytes.size(), 60u + 16u);
+    const auto r = grz::fxp::read(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.preset.kind, grz::fxp::Kind::OpaqueProgram);
+    EXPECT_EQ(grz::fxp::idText(r.preset.fxID), "GzPb");
+    EXPECT_EQ(r.preset.fxVersion, 7);
+    EXPECT_EQ(r.preset.count, 3);  // numParams
+    EXPECT_EQ(r.preset.name, "Probe");
+    ASSERT_EQ(r.preset.chunk.size(), 16u);
+    EXPECT_EQ(std::memcmp(r.preset.chunk.data(), "PRB1", 4), 0);
+    float gain = 0;
+    std::memcpy(&gain, r.preset.chunk.data() + 4, 4);
+    EXPECT_EQ(gain, 0.125f);
+
+    const Result show = run(host({"state", "show", fxp}));
+    expectSuccess(show);
+    for (const char* text : {"FPCh (opaque program)", "fxID        'GzPb' (0x477A5062)", "fxVersion   7",
+                             "chunkSize   16", "4 words of 32 bits",
+                             "       4  00 00 00 3e            0.125   1040187392"})
+        EXPECT_NE(show.out.find(text), std::string::npos) << text << "\n" << show.out;
+
+    const Audio in = readAudio(stereo);
+    const std::string quarter = path("q.wav"), unity = path("u.wav");
+    expectSuccess(run(host({"render", kProbe, stereo, quarter, "--state", fxp})));
+    expectSuccess(run(host({"render", kProbe, stereo, unity, "--state", fxp, "--set", "Gain=0.5"})));
+    const Audio q = readAudio(quarter), u = readAudio(unity);
+    ASSERT_EQ(q.frames(), in.frames());
+    ASSERT_EQ(u.frames(), in.frames());
+    for (std::size_t i = 0; i < in.frames(); ++i) {
+        ASSERT_EQ(q.at(i, 1), in.at(i, 1) * 0.25f) << i;
+        ASSERT_EQ(u.at(i, 1), in.at(i, 1)) << "--set after --state, frame " << i;
+    }
+}
+
+TEST_F(HostCommand, ParameterProgramLoadsIntoTheProbe) {
+    grz::fxp::Preset p;
+    p.kind = grz::fxp::Kind::ParamProgram;
+    p.fxID = 0x477A5062;  // 'GzPb'
+    p.params = {0.25f, 0.0f, 0.0f};
+    writeBytes("params.fxp", grz::fxp::write(p));
+    const std::string out = path("pp.wav");
+    expectSuccess(run(host({"render", kProbe, stereo, out, "--state", path("params.fxp")})));
+    const Audio in = readAudio(stereo), a = readAudio(out);
+    ASSERT_EQ(a.frames(), in.frames());
+    for (std::size_t i = 0; i < in.frames(); ++i) ASSERT_EQ(a.at(i, 0), in.at(i, 0) * 0.5f) << i;
+}
+
+TEST_F(HostCommand, InfoOnTheProbeUsesVSTPluginMain) {
+    const Result r = run(host({"info", kProbe}));
+    expectSuccess(r);
+    for (const char* text : {"(entry point VSTPluginMain)", "CanReplacing ProgramChunks", "unique id    'GzPb'",
+                             "programs     1, current 0 \"Probe\"", "      0  Gain    x      0.500000   1.000"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+}
+
+struct BadInput {
+    const char* what;
+    std::vector<std::string> args;  // {probe} {dpf} {stereo} {dir} are replaced
+    std::vector<std::string> env;
+    int code;
+    const char* message;
+};
+
+void PrintTo(const BadInput& b, std::ostream* os) { *os << b.what; }
+
+class HostBadInput : public HostCommand, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(HostBadInput, GivesOneLineAndExitStatus) {
+    const BadInput& b = GetParam();
+    std::vector<std::string> args;
+    for (std::string a : b.args) {
+        auto replace = [&](const std::string& key, const std::string& value) {
+            const auto at = a.find(key);
+            if (at != std::string::npos) a.replace(at, key.size(), value);
+        };
+        replace("{probe}", kProbe);
+        replace("{dpf}", kDpf);
+        replace("{noentry}", kNoEntry);
+        replace("{stereo}", stereo);
+        replace("{dir}", dir_);
+        args.push_back(a);
+    }
+    for (const auto& a : args)
+        if ((a == kDpf || a == kNoEntry) && !exists(a)) GTEST_SKIP() << a << " is not installed";
+
+    // Fixtures the table refers to.
+    std::ofstream(path("text.txt")) << "not a module, not audio\n";
+    grz::fxp::Preset foreign;
+    foreign.kind = grz::fxp::Kind::OpaqueProgram;
+    foreign.fxID = 0x444D6263;  // 'DMbc'
+    foreign.chunk = {1, 2, 3, 4};
+    writeBytes("foreign.fxp", grz::fxp::write(foreign));
+    foreign.fxID = 0x477A5062;
+    auto file = grz::fxp::write(foreign);
+    writeBytes("truncated.fxp", std::vector<std::uint8_t>(file.begin(), file.begin() + 50));
+    file[59] = 200;  // chunkSize 200 in a file that holds 4
+    writeBytes("bigchunk.fxp", file);
+
+    const Result r = run(host(args), b.env);
+    ASSERT_TRUE(r.exited) << "killed by signal " << r.signal << "\n" << r.err;
+    EXPECT_EQ(r.code, b.code) << r.err;
+    EXPECT_EQ(r.err.rfind("grizzlewick-host: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.back(), '\n');
+    EXPECT_NE(r.err.find(b.message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_FALSE(exists(path("out.wav"))) << "no output is left behind a refusal";
+}
+
+const std::string kOut = "{dir}/out.wav";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostBadInput,
+    ::testing::Values(
+        BadInput{"missing_module", {"info", "{dir}/nonexistent.so"}, {}, 1, "cannot open module"},
+        BadInput{"directory_as_module", {"info", "{dir}"}, {}, 1, "is not a regular file"},
+        BadInput{"text_file_as_module", {"info", "{dir}/text.txt"}, {}, 1, "cannot load module"},
+        BadInput{"library_without_entry", {"info", "{noentry}"}, {}, 1, "exports neither VSTPluginMain nor main"},
+        BadInput{"entry_returns_null", {"info", "{probe}"}, {"GRZ_PROBE_REFUSE=1"}, 1, "returned no effect"},
+        BadInput{"unknown_parameter_name", {"render", "{probe}", "{stereo}", kOut, "--set", "nosuch=0.5"}, {}, 2,
+                 "no parameter named 'nosuch'"},
+        BadInput{"unknown_parameter_name_dpf", {"render", "{dpf}", "{stereo}", kOut, "--set", "nosuch=0.5"}, {}, 2,
+                 "no parameter named 'nosuch'"},
+        BadInput{"ambiguous_parameter_name", {"render", "{probe}", "{stereo}", kOut, "--set", "TWIN=0.5"}, {}, 2,
+                 "ambiguous (indices 1, 2)"},
+        BadInput{"parameter_index_out_of_range", {"render", "{probe}", "{stereo}", kOut, "--set", "3=0.5"}, {}, 2,
+                 "index 3 does not exist"},
+        BadInput{"value_not_a_number", {"render", "{probe}", "{stereo}", kOut, "--set", "Gain=loud"}, {}, 2,
+                 "'loud' is not a number"},
+        BadInput{"value_not_a_number_dpf", {"state", "save", "{dpf}", "{dir}/x.fxp", "--set", "0=1,5"}, {}, 2,
+                 "'1,5' is not a number"},
+        BadInput{"unreadable_audio", {"render", "{probe}", "{dir}/text.txt", kOut}, {}, 1, "cannot read audio file"},
+        BadInput{"missing_audio", {"render", "{probe}", "{dir}/none.wav", kOut}, {}, 1, "cannot read audio file"},
+        BadInput{"truncated_fxp", {"render", "{probe}", "{stereo}", kOut, "--state", "{dir}/truncated.fxp"}, {}, 1,
+                 "damaged preset"},
+        BadInput{"chunk_larger_than_file", {"state", "show", "{dir}/bigchunk.fxp"}, {}, 1,
+                 "chunkSize 200 is larger than the 4 bytes"},
+        BadInput{"foreign_fxp", {"render", "{probe}", "{stereo}", kOut, "--state", "{dir}/foreign.fxp"}, {}, 1,
+                 "preset is for plug-in 'DMbc', module is 'GzPb'"},
+        BadInput{"audio_file_as_fxp", {"render", "{probe}", "{stereo}", kOut, "--state", "{stereo}"}, {}, 1,
+                 "expected 'CcnK'"},
+        BadInput{"midi_beyond_the_end", {"render", "{probe}", "{stereo}", kOut, "--midi-cc", "1:70:1@1000"}, {}, 2,
+                 "beyond the end"},
+        BadInput{"midi_bad_channel", {"render", "{probe}", "{stereo}", kOut, "--midi-cc", "0:70:1@0"}, {}, 2,
+                 "CHANNEL: '0' is outside 1 .. 16"},
+        BadInput{"block_zero", {"render", "{probe}", "{stereo}", kOut, "--block", "0"}, {}, 2, "--block: '0'"},
+        BadInput{"missing_out_argument", {"render", "{probe}", "{stereo}"}, {}, 2, "expected MODULE IN OUT"},
+        BadInput{"unknown_option", {"info", "{probe}", "--verbose"}, {}, 2, "unknown option '--verbose'"},
+        BadInput{"unknown_command", {"play", "{probe}"}, {}, 2, "unknown command 'play'"},
+        BadInput{"no_process_replacing", {"render", "{probe}", "{stereo}", kOut}, {"GRZ_PROBE_NO_REPLACING=1"}, 1,
+                 "does not offer processReplacing"},
+        BadInput{"editor_without_display", {"editor", "{probe}"}, {"DISPLAY="}, 1, "no X display"},
+        BadInput{"bench_without_module", {"bench", "--seconds", "0.1"}, {}, 2, "expected at least one MODULE"}),
+    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.what); });
+
+// The editor in a real X server (Xvfb): a window of the editor's size, its pixels, and a drag
+// that turns a knob, which the plug-in reports through audioMasterAutomate.
+TEST_F(HostCommand, EditorOfADebianModuleUnderXvfb) {
+    if (!exists(kDpfEditor)) GTEST_SKIP() << kDpfEditor << " is not installed";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string shot = path("shot.png");
+    // The third-party editor and its GL stack leak a few objects of their own: in sanitizer
+    // builds, leak reports are about them, not us.
+    const Result r = run({"xvfb-run", "-a", kHost, "editor", kDpfEditor, "--screenshot", shot, "--drag", "72,50:72,0",
+                          "--seconds", "0.5"},
+                         {"LSAN_OPTIONS=detect_leaks=0"});
+    expectSuccess(r);
+    EXPECT_NE(r.out.find("editor: 456 x 108"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 begin edit, 1 end edit"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(last: parameter 7 = "), std::string::npos) << r.out;  // the Mix knob
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr) << "no PNG at " << shot;
+    EXPECT_EQ(w, 456);
+    EXPECT_EQ(h, 108);
+    std::size_t differing = 0;
+    for (int i = 1; i < w * h; ++i) differing += std::memcmp(pixels, pixels + 3 * i, 3) != 0;
+    stbi_image_free(pixels);
+    EXPECT_GT(differing, static_cast<std::size_t>(w * h / 2)) << "the screenshot is nearly uniform";
+}
+
+TEST_F(HostCommand, EditorRefusesAModuleWithoutEditor) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Result r = run({"xvfb-run", "-a", kHost, "editor", kProbe});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("grizzlewick-host: the plug-in has no editor"), std::string::npos) << r.err;
+}
+
+}  // namespace
