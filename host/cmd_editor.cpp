@@ -29,8 +29,8 @@ const char* const kHelp =
     "Options:\n"
     "  --seconds S                 how long the editor stays open (default 1); a drag starts\n"
     "                              after 0.25 s and the time after it is at least 0.25 s\n"
-    "  --drag X1,Y1:X2,Y2          press at X1,Y1, move in steps of about 2 pixels (idling\n"
-    "                              between them) to X2,Y2, release; window coordinates\n"
+    "  --drag X1,Y1:X2,Y2          press at X1,Y1, move in steps of about 2 pixels, 8 ms apart,\n"
+    "                              to X2,Y2, release (idling goes on); window coordinates\n"
     "  --buttons LIST              the drag's button and modifiers: left (default), middle,\n"
     "                              right, shift, alt, ctrl, joined by ',' or '+', e.g. left+shift\n"
     "  --screenshot OUT.png        the window's pixels at the end, as an RGB PNG\n"
@@ -41,6 +41,7 @@ const char* const kHelp =
     "(audioMasterAutomate, BeginEdit and EndEdit counts).\n";
 
 constexpr auto kIdlePeriod = std::chrono::milliseconds(25);
+constexpr auto kStepPeriod = std::chrono::milliseconds(8);  // between two mouse positions of a drag
 constexpr double kSettleSeconds = 0.25;
 
 bool editorSize(Plugin& plugin, int& width, int& height) {
@@ -128,13 +129,20 @@ int runEditor(const Args& args) {
     const auto start = std::chrono::steady_clock::now();
     int idles = 0;
     bool closed = false;
+    auto lastIdle = std::chrono::steady_clock::now();
     auto idle = [&]() {
         plugin.dispatch(vst::effEditIdle);
+        lastIdle = std::chrono::steady_clock::now();
         ++idles;
         closed = window->pump() || closed;
         const int rw = host.requestedWidth.exchange(0);
         const int rh = host.requestedHeight.exchange(0);
         if (rw > 0 && rh > 0) window->resize(rw, rh);
+    };
+    // Between mouse steps the host's idle timer keeps its own pace.
+    auto idleIfDue = [&]() {
+        if (std::chrono::steady_clock::now() - lastIdle >= kIdlePeriod) idle();
+        else closed = window->pump() || closed;
     };
     auto idleFor = [&](double s) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
@@ -155,13 +163,14 @@ int runEditor(const Args& args) {
         if (buttons.alt) window->modifier(EditorWindow::Modifier::Alt, true);
         if (buttons.ctrl) window->modifier(EditorWindow::Modifier::Ctrl, true);
         window->button(buttons.button, true);
-        idle();
+        std::this_thread::sleep_for(kStepPeriod);
+        idleIfDue();
         for (int s = 1; s <= steps; ++s) {
             const int x = drag.x1 + (drag.x2 - drag.x1) * s / steps;
             const int y = drag.y1 + (drag.y2 - drag.y1) * s / steps;
             window->movePointer(x, y);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            idle();
+            std::this_thread::sleep_for(kStepPeriod);
+            idleIfDue();
         }
         window->button(buttons.button, false);
         if (buttons.ctrl) window->modifier(EditorWindow::Modifier::Ctrl, false);
