@@ -41,9 +41,9 @@ void run(benchmark::State& st, Zorblin& fx, Signal& s) {
     const bool reference = st.range(0) != 0;
     for (auto _ : st) {
         if (reference)
-            fx.processBlock<grizzlewick::shaperStepReference>(in, out, kBlock);
+            fx.processBlock<true>(in, out, kBlock);
         else
-            fx.processBlock<grizzlewick::shaperStep>(in, out, kBlock);
+            fx.processBlock<false>(in, out, kBlock);
         benchmark::DoNotOptimize(s.outL.data());
         benchmark::ClobberMemory();
     }

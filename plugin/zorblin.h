@@ -35,9 +35,9 @@ public:
 
     // Audio thread; never allocates or locks.
     void processReplacing(float** inputs, float** outputs, vst::int32 sampleFrames) override;
-    // The block loop over a given step-index function (processReplacing uses the lookup;
-    // benchmarks compare it with the straightforward form). Defined in zorblin_process_block.h.
-    template <int (*Step)(float)>
+    // The block loop; processReplacing uses the step lookup, benchmarks compare it with the
+    // straightforward step index (kReferenceSteps). Defined in zorblin_process_block.h.
+    template <bool kReferenceSteps>
     void processBlock(float** inputs, float** outputs, vst::int32 sampleFrames);
     // Audio thread; never allocates or locks. MIDI controllers 70, 71, 72 move parameters 0-2.
     vst::int32 processEvents(vst::VstEvents* events) override;

@@ -24,7 +24,7 @@ Zorblin::BlockSettings Zorblin::blockSettings() const {
 }
 
 void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampleFrames) {
-    processBlock<shaperStep>(inputs, outputs, sampleFrames);
+    processBlock<false>(inputs, outputs, sampleFrames);
 }
 
 }  // namespace grizzlewick

@@ -54,7 +54,7 @@ inline void filterRun(CStateVariableFilter& fl, CStateVariableFilter& fr, float*
 
 }  // namespace detail
 
-template <int (*Step)(float)>
+template <bool kReferenceSteps>
 void Zorblin::processBlock(float** inputs, float** outputs, vst::int32 sampleFrames) {
     const float dry = 1.0f - wetDry;  // once per block
     if (sampleFrames <= 0) return;
@@ -76,10 +76,10 @@ void Zorblin::processBlock(float** inputs, float** outputs, vst::int32 sampleFra
         }
         if (s.preOn) detail::filterRun(preFilterL, preFilterR, l, r, n, s.preType);
         if (s.shaperOn) {
-            if constexpr (Step == &shaperStep)
-                shapeRun(table.data(), l, r, n, steps);
+            if constexpr (kReferenceSteps)
+                shapeRunWith<shaperStepReference>(table.data(), l, r, n, steps);
             else
-                shapeRunWith<Step>(table.data(), l, r, n, steps);
+                shapeRun(table.data(), l, r, n, steps);
         }
         if (s.postOn) detail::filterRun(postFilterL, postFilterR, l, r, n, s.postType);
         for (int i = 0; i < n; ++i) {

@@ -17,9 +17,10 @@ asan="$root/build-asan"
 cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WINDOWS_MODULES=OFF \
   -DGRIZZLEWICK_SANITIZE=address,undefined -DGRIZZLEWICK_DIST_DIR="$asan/dist"
 cmake --build "$asan" -j"$jobs"
-# The exhaustive step proof is pure arithmetic already run above; sanitizers add nothing there.
+# Skipped here: the exhaustive step proof (pure arithmetic, run above), the real-window and
+# real-host tests, and the tests that drive third-party modules (their leaks are not ours).
 (cd "$asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j"$jobs" --timeout 900 -E 'exhaustive|realhost|lmms|ardour|xvfb|window')
+  ctest --output-on-failure -j"$jobs" --timeout 900 -E 'exhaustive|realhost|lmms|ardour|[Xx]vfb|[Ww]indow|Debian|_dpf')
 
 echo "== thread sanitizer: processing while parameters change"
 tsan="$root/build-tsan"
