@@ -2,7 +2,7 @@
 # Every test on a fresh Debian machine: set up, build, run the test suite of the release build
 # (Linux module natively, both DLLs under wine), then the Linux module and its tests again
 # under AddressSanitizer + UndefinedBehaviorSanitizer and the concurrency test under
-# ThreadSanitizer.
+# ThreadSanitizer, and a short fuzzing run of the state reader.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -28,4 +28,6 @@ cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WIND
   -DGRIZZLEWICK_SANITIZE=thread -DGRIZZLEWICK_DIST_DIR="$tsan/dist"
 cmake --build "$tsan" -j"$jobs" --target grz_plugin_tests
 TSAN_OPTIONS=halt_on_error=1 "$tsan/tests/plugin/grz_plugin_tests" --gtest_filter='*WhileProcessing*'
+echo "== fuzzing the saved-state reader briefly (scripts/fuzz.sh SECONDS for a longer run)"
+bash "$root/scripts/fuzz.sh" 30
 echo "all test stages passed"
