@@ -1,0 +1,95 @@
+// Bitmaps: PNG bytes decode to exact RGBA, the module's six images load with the sizes the
+// editor lays out, and anything that is not an image gives an empty bitmap.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "editor/platform/platform_headless.h"
+#include "editor/toolkit/bitmap.h"
+#include "editor/toolkit/draw_context.h"
+#include "toolkit_test_support.h"
+
+namespace {
+
+// A 3 x 2 RGBA PNG written by hand (zlib-compressed rows, filter 0):
+// row 0: (255,0,0,255) (0,255,0,128) (0,0,255,0); row 1: (10,20,30,40) (50,60,70,80) (90,100,110,120).
+const unsigned char kTinyPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9d, 0x74, 0x66,
+    0x1a, 0x00, 0x00, 0x00, 0x1e, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
+    0x1f, 0x08, 0x1b, 0x40, 0x14, 0x03, 0x97, 0x88, 0x9c, 0x86, 0x91, 0x8d, 0x5b, 0x40, 0x54, 0x4a,
+    0x5e, 0x05, 0x00, 0x69, 0x00, 0x07, 0x89, 0x6a, 0x3b, 0x0e, 0x03, 0x00, 0x00, 0x00, 0x00, 0x49,
+    0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+TEST(Bitmap, DecodesPngBytesExactly) {
+    CBitmap bitmap(kTinyPng, sizeof(kTinyPng));
+    ASSERT_TRUE(bitmap.isLoaded());
+    EXPECT_EQ(bitmap.getWidth(), 3);
+    EXPECT_EQ(bitmap.getHeight(), 2);
+    const std::vector<std::uint8_t> expected = {255, 0,  0,  255, 0,  255, 0,  128, 0,  0,   255, 0,
+                                                10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 120};
+    EXPECT_EQ(std::vector<std::uint8_t>(bitmap.getPixels(), bitmap.getPixels() + 24), expected);
+}
+
+TEST(Bitmap, NotAnImageGivesAnEmptyBitmapThatDrawsNothing) {
+    const unsigned char truncated[40] = {0x89, 0x50, 0x4e, 0x47};
+    const std::string text = "not a png at all";
+    std::vector<CBitmap*> bitmaps = {
+        new CBitmap(truncated, sizeof(truncated)),
+        new CBitmap(text.data(), text.size()),
+        new CBitmap(kTinyPng, sizeof(kTinyPng) - 20),  // cut inside the data
+        new CBitmap(nullptr, 100),
+        new CBitmap(9999),  // no such resource
+        new CBitmap(0, 5, nullptr),
+    };
+    for (CBitmap* bitmap : bitmaps) {
+        EXPECT_FALSE(bitmap->isLoaded());
+        EXPECT_EQ(bitmap->getWidth(), 0);
+        EXPECT_EQ(bitmap->getHeight(), 0);
+        CDrawSurface surface(4, 4);
+        CDrawContext context(surface);
+        bitmap->draw(&context, CRect(0, 0, 4, 4));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(surface.getPixel(x, y), kBlackCColor);
+        bitmap->forget();
+    }
+}
+
+TEST(Bitmap, SurfaceWrittenAsPngReadsBackIdentically) {
+    CDrawSurface surface(7, 5, CColor(3, 6, 9, 255));
+    for (int x = 0; x < 7; ++x) surface.setPixel(x, x % 5, CColor(200, static_cast<std::uint8_t>(x * 30), 1, 255));
+    const std::string path = testing::TempDir() + "toolkit_surface.png";
+    ASSERT_TRUE(grizzlewick::platform::writePng(surface.pixels(), path));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CBitmap back(bytes.data(), bytes.size());
+    ASSERT_TRUE(back.isLoaded());
+    ASSERT_EQ(back.getWidth(), 7);
+    ASSERT_EQ(back.getHeight(), 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const std::uint8_t* p = back.getPixels() + (y * 7 + x) * 4;
+            EXPECT_EQ(CColor(p[0], p[1], p[2], p[3]), surface.getPixel(x, y)) << x << "," << y;
+        }
+    std::remove(path.c_str());
+    EXPECT_FALSE(grizzlewick::platform::writePng(surface.pixels(), "/nonexistent-dir/x.png"));
+}
+
+TEST(Bitmap, TheModulesSixImagesHaveTheirLayoutSizes) {
+    struct Image {
+        int id, width, height;
+    } images[] = {{128, 277, 340}, {129, 234, 13}, {130, 28, 13},
+                  {131, 102, 55},  {132, 48, 60},  {133, 28, 2400}};
+    for (const Image& image : images) {
+        CBitmap bitmap(image.id);
+        EXPECT_EQ(bitmap.getResourceId(), image.id);
+        EXPECT_EQ(bitmap.getWidth(), image.width) << image.id;
+        EXPECT_EQ(bitmap.getHeight(), image.height) << image.id;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// Shared pieces of the toolkit tests: a host callback that records, an effect and an editor
+// on top of it, a listener that records, and images of known pixels.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "editor/platform/platform_headless.h"
+#include "editor/toolkit/toolkit.h"
+#include "plugin/vst/audio_effect.h"
+
+namespace toolkit_test {
+
+struct HostCall {
+    vst::int32 opcode;
+    vst::int32 index;
+    float opt;
+};
+
+// The host: records every request the effect makes. One at a time per test.
+class Host {
+public:
+    Host() { current() = this; }
+    ~Host() { current() = nullptr; }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    static vst::intptr VSTCALLBACK callback(vst::AEffect*, vst::int32 opcode, vst::int32 index,
+                                            vst::intptr, void*, float opt) {
+        Host* host = current();
+        if (!host) return 0;
+        host->calls.push_back({opcode, index, opt});
+        if (host->onCall) host->onCall(opcode);
+        return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
+    }
+
+    // The edit-related requests in order: begin, end and automation.
+    std::vector<HostCall> edits() const {
+        std::vector<HostCall> out;
+        for (const HostCall& c : calls)
+            if (c.opcode == vst::audioMasterBeginEdit || c.opcode == vst::audioMasterEndEdit ||
+                c.opcode == vst::audioMasterAutomate)
+                out.push_back(c);
+        return out;
+    }
+    int count(vst::int32 opcode) const {
+        int n = 0;
+        for (const HostCall& c : calls) n += c.opcode == opcode;
+        return n;
+    }
+
+    std::vector<HostCall> calls;
+    std::function<void(vst::int32)> onCall;
+
+private:
+    static Host*& current() {
+        static Host* host = nullptr;
+        return host;
+    }
+};
+
+class FakeEffect : public vst::AudioEffectX {
+public:
+    FakeEffect() : vst::AudioEffectX(&Host::callback, 1, 9) {}
+    void setParameter(vst::int32 index, float value) override {
+        if (index >= 0 && index < 9) parameters[index] = value;
+    }
+    float getParameter(vst::int32 index) override {
+        return index >= 0 && index < 9 ? parameters[index] : 0.0f;
+    }
+    float parameters[9] = {};
+};
+
+// An editor like the product's: a listener that sends every change to the host as automation.
+class TestEditor : public AEffGUIEditor, public CControlListener {
+public:
+    explicit TestEditor(vst::AudioEffect* effect) : AEffGUIEditor(effect) {
+        rect.right = 100;
+        rect.bottom = 80;
+    }
+    // Tests keep effect and editor on the stack: the editor leaves the effect before it goes.
+    ~TestEditor() override {
+        if (effect && effect->getEditor() == this) effect->setEditor(nullptr);
+    }
+    // A headless frame of that size, as open would build it.
+    CFrame* openFrame(const CRect& size, void* parent = nullptr,
+                      grizzlewick::platform::WindowKind kind =
+                          grizzlewick::platform::WindowKind::headless) {
+        AEffGUIEditor::open(parent);
+        if (frame) frame->forget();
+        frame = new CFrame(size, parent, this, kind);
+        return frame;
+    }
+    void valueChanged(CControl* control) override {
+        changes.push_back({control, control->getValue()});
+        if (effect) effect->setParameterAutomated(control->getTag(), control->getValue());
+    }
+    void idle() override {
+        ++idlePasses;
+        AEffGUIEditor::idle();
+    }
+    grizzlewick::platform::HeadlessWindow& window() {
+        return *static_cast<grizzlewick::platform::HeadlessWindow*>(frame->getPlatformWindow());
+    }
+
+    struct Change {
+        CControl* control;
+        float value;
+    };
+    std::vector<Change> changes;
+    int idlePasses = 0;
+};
+
+// A bitmap whose destruction is counted.
+class CountedBitmap : public CBitmap {
+public:
+    CountedBitmap(std::int32_t w, std::int32_t h, const std::uint8_t* rgba, int* deaths)
+        : CBitmap(w, h, rgba), deaths(deaths) {}
+    ~CountedBitmap() override { ++*deaths; }
+
+private:
+    int* deaths;
+};
+
+inline std::vector<std::uint8_t> solidPixels(int w, int h, CColor c) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.red;
+        px[i + 1] = c.green;
+        px[i + 2] = c.blue;
+        px[i + 3] = c.alpha;
+    }
+    return px;
+}
+
+inline CBitmap* solidBitmap(int w, int h, CColor c) {
+    return new CBitmap(w, h, solidPixels(w, h, c).data());
+}
+
+// A vertical strip: row r of the image has red = r % 256, green = r / 256, blue = 77, so every
+// drawn pixel tells which image row it came from.
+inline CBitmap* rowCodedBitmap(int w, int h) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = static_cast<std::uint8_t>(y % 256);
+            p[1] = static_cast<std::uint8_t>(y / 256);
+            p[2] = 77;
+            p[3] = 255;
+        }
+    return new CBitmap(w, h, px.data());
+}
+
+inline int codedRow(const CColor& c) { return c.blue == 77 ? c.red + 256 * c.green : -1; }
+
+}  // namespace toolkit_test

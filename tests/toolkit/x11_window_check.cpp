@@ -1,0 +1,185 @@
+// A frame in a real X11 child window of a top-level window of ours, driven by xdotool through
+// the X server (XTEST), with the host's idle requests pumping the toolkit meanwhile. Checks that
+// the slider's drag, the knob's wheel and the button's click arrive as values and host edits,
+// and that the window shows the surface's pixels. Run under Xvfb; exit code 77 = skipped.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "toolkit_test_support.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr CColor kBackground(30, 30, 30, 255);
+constexpr CColor kTrack(0, 0, 200, 255);
+constexpr CColor kHandle(200, 0, 0, 255);
+
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+    std::printf("%s: %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    if (!ok) ++failures;
+}
+
+// Pumps the editor as a host's idle timer would, for the given time.
+void pump(AEffGUIEditor& editor, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        editor.hostIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Runs xdotool with these arguments while pumping the editor; true if it succeeded.
+bool xdotool(AEffGUIEditor& editor, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string program = "xdotool";
+    argv.push_back(program.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return false;
+        pump(editor, 5);
+    }
+    pump(editor, 150);  // the last events and repaints
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The colour the server holds at (x, y) of the window, read back through its visual.
+CColor screenPixel(Display* display, Window window, int x, int y) {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return kTransparentCColor;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    auto channel = [pixel](unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        const unsigned long v = (pixel >> shift) & mask;
+        return static_cast<std::uint8_t>(mask ? v * 255 / mask : 0);
+    };
+    const CColor c(channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask), 255);
+    XDestroyImage(image);
+    return c;
+}
+
+bool waitForPixel(AEffGUIEditor& editor, Display* display, Window window, int x, int y, CColor want) {
+    for (int i = 0; i < 100; ++i) {
+        XSync(display, False);
+        if (screenPixel(display, window, x, y) == want) return true;
+        pump(editor, 20);
+    }
+    return false;
+}
+
+std::string windowId(void* w) {
+    return std::to_string(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(w)));
+}
+
+}  // namespace
+
+int main() {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+        std::puts("skipped: no xdotool");
+        return 77;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::puts("skipped: no X display (run under xvfb-run)");
+        return 77;
+    }
+    const int screen = DefaultScreen(display);
+    Window top = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 320, 100, 0, 0,
+                                     WhitePixel(display, screen));
+    XSelectInput(display, top, StructureNotifyMask);
+    XMapWindow(display, top);
+    for (XEvent e;;) {
+        XNextEvent(display, &e);
+        if (e.type == MapNotify) break;
+    }
+
+    toolkit_test::Host host;
+    toolkit_test::FakeEffect effect;
+    auto* editor = new toolkit_test::TestEditor(&effect);  // deleted by the effect
+    CFrame* frame = editor->openFrame(CRect(10, 10, 287, 70),
+                                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(top)),
+                                      grizzlewick::platform::WindowKind::native);
+    check(frame->isNativeWindow(), "frame opened an X11 child window");
+    if (!frame->isNativeWindow()) return 1;
+
+    CBitmap* background = toolkit_test::solidBitmap(277, 60, kBackground);
+    CBitmap* track = toolkit_test::solidBitmap(234, 13, kTrack);
+    CBitmap* handle = toolkit_test::solidBitmap(28, 13, kHandle);
+    CBitmap* knobStrip = toolkit_test::rowCodedBitmap(28, 2400);
+    CBitmap* buttonImage = toolkit_test::rowCodedBitmap(102, 28);
+    frame->setBackground(background);
+    auto* slider = new CHorizontalSlider(CRect(25, 18, 259, 31), editor, 0, CPoint(0, 0), 234,
+                                         handle, track, CPoint(0, 0), kLeft);
+    slider->setFreeClick(true);
+    auto* knob = new CAnimKnob(CRect(230, 36, 258, 56), editor, 6, 120, 20, knobStrip);
+    auto* button = new COnOffButton(CRect(88, 40, 190, 54), editor, 3, buttonImage);
+    for (CControl* c : std::vector<CControl*>{slider, knob, button}) {
+        frame->addView(c);
+        c->forget();
+    }
+    for (CBitmap* b : {background, track, handle, knobStrip, buttonImage}) b->forget();
+    knob->setValue(0.3f);
+
+    const std::string child = windowId(frame->getSystemWindow());
+    Window childWindow = static_cast<Window>(reinterpret_cast<std::uintptr_t>(frame->getSystemWindow()));
+    pump(*editor, 200);
+    check(waitForPixel(*editor, display, childWindow, 5, 5, kBackground), "background shown in the window");
+    check(waitForPixel(*editor, display, childWindow, 30, 24, kHandle), "handle at value 0 shown");
+
+    // Free click at x 40 (handle centre there), drag to 142: the handle centre ends at 142.
+    check(xdotool(*editor, {"mousemove", "--window", child, "40", "24", "mousedown", "1",
+                            "mousemove", "--window", child, "80", "26",
+                            "mousemove", "--window", child, "142", "60",  // below the slider
+                            "mouseup", "1"}),
+          "xdotool drag ran");
+    check(std::fabs(slider->getValue() - 0.5f) < 1e-6, "slider value after the drag is 0.5 (got " +
+                                                           std::to_string(slider->getValue()) + ")");
+    const auto edits = host.edits();
+    check(edits.size() >= 3 && edits.front().opcode == vst::audioMasterBeginEdit &&
+              edits.back().opcode == vst::audioMasterEndEdit && edits.front().index == 0 &&
+              edits.back().index == 0,
+          "the drag is framed by begin and end edit of tag 0");
+    check(effect.parameters[0] == slider->getValue(), "the effect received the value as automation");
+    check(waitForPixel(*editor, display, childWindow, 130, 24, kHandle), "handle shown at its new place");
+    check(waitForPixel(*editor, display, childWindow, 30, 24, kTrack), "track shown where the handle was");
+
+    check(xdotool(*editor, {"mousemove", "--window", child, "244", "46", "click", "4"}), "xdotool wheel ran");
+    check(std::fabs(knob->getValue() - 0.4f) < 1e-6,
+          "wheel up on the knob adds 0.1 (got " + std::to_string(knob->getValue()) + ")");
+    check(xdotool(*editor, {"mousemove", "--window", child, "139", "47", "click", "1"}), "xdotool click ran");
+    check(button->getValue() == 1.0f, "click on the button turns it on");
+    // The lower half: image rows 14 … 27, so the button's first row shows row 14.
+    check(waitForPixel(*editor, display, childWindow, 139, 40, CColor(14, 0, 77, 255)),
+          "button shows its lower half");
+
+    effect.setEditor(nullptr);
+    editor->close();
+    delete editor;
+    XDestroyWindow(display, top);
+    XCloseDisplay(display);
+    std::printf("%s\n", failures ? "FAILED" : "PASSED");
+    return failures ? 1 : 0;
+}
