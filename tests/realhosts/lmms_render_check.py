@@ -1,0 +1,196 @@
+#!/usr/bin/python3
+"""LMMS renders a project whose effect chain holds the 32-bit Windows module (run by LMMS's
+wine-based VST server); the rendered audio must equal grizzlewick-host's render of the same
+input and state through the Linux module.
+
+    lmms_render_check.py --dll Grizzlewick.dll --so Grizzlewick.so --host grizzlewick-host
+        --generator make_demo_loop.py --templates DIR --work DIR [--preset FILE.fxp]
+
+The input is one second (44100 frames at 44100 Hz, LMMS's own rate, so its sample track plays
+it without resampling) of the generated drum loop. LMMS renders in blocks of 256 frames and
+ends the sample's last partial block its own way, so the whole blocks are compared: the first
+44032 frames. LMMS gets its own HOME and WINEPREFIX under --work and a writable copy of its
+configuration (it rewrites the file on exit).
+
+Exit status: 0 equal, 1 different or failed, 77 LMMS is not installed (the test is skipped).
+"""
+
+import argparse
+import base64
+import os
+import shutil
+import subprocess
+import sys
+
+import wavfile
+
+SKIP = 77
+RATE = 44100
+BLOCK = 256
+LMMS_TIMEOUT = 540  # seconds; the first run creates a wine prefix
+
+
+def fail(text):
+    print("FAIL: " + text)
+    return 1
+
+
+def run(cmd, env=None, cwd=None, timeout=None):
+    try:
+        r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env, cwd=cwd,
+                           timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
+    return r
+
+
+def program_chunk(fxp):
+    with open(fxp, "rb") as f:
+        image = f.read()
+    if image[0:4] != b"CcnK" or image[8:12] != b"FPCh":
+        raise ValueError(f"{fxp}: not an opaque program file")
+    size = int.from_bytes(image[56:60], "big")
+    return image[60:60 + size]
+
+
+def make_project(template, dll, wav, chunk, path):
+    with open(template) as f:
+        text = f.read()
+    text = text.replace("@PLUGIN@", dll).replace("@INPUT_WAV@", wav)
+    if chunk is None:
+        text = text.replace(' chunk="@CHUNK_BASE64@"', "")
+    else:
+        text = text.replace("@CHUNK_BASE64@", base64.b64encode(chunk).decode("ascii"))
+    if "@" in text:
+        raise ValueError(f"{template}: a placeholder is left")
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def render_with_lmms(lmms, xvfb_run, work, project, out):
+    env = dict(os.environ, HOME=os.path.join(work, "home"), WINEPREFIX=os.path.join(work, "wineprefix"),
+               WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+    os.makedirs(env["HOME"], exist_ok=True)
+    cmd = [xvfb_run, "-a", lmms, "--allowroot", "-c", "lmmsrc.xml", "render", project, "-o", out,
+           "-f", "wav", "-a", "-x", "1"]
+    print("LMMS: " + " ".join(cmd))
+    for attempt in range(2):
+        if os.path.exists(out):
+            os.remove(out)
+        r = run(cmd, env=env, cwd=work, timeout=LMMS_TIMEOUT)
+        if r is None:
+            print(f"LMMS did not finish within {LMMS_TIMEOUT} s")
+            return None
+        # xvfb-run -a can lose a race for a display number to a parallel run: try once more.
+        if "Xvfb failed to start" in r.stdout and attempt == 0:
+            continue
+        with open(os.path.join(work, "lmms.log"), "w") as f:
+            f.write(r.stdout)
+        if r.returncode != 0 or not os.path.exists(out):
+            print(f"LMMS failed ({r.returncode}):\n{r.stdout[-3000:]}")
+            return None
+        return r.stdout
+    return None
+
+
+def compare(a, b, frames):
+    """Largest absolute difference over the first `frames` frames, the number of samples that
+    differ at all and the first frame where they do."""
+    worst, differing, first = 0.0, 0, None
+    for f in range(frames):
+        for c in range(2):
+            d = abs(a[f][c] - b[f][c])
+            if a[f][c] != b[f][c]:
+                differing += 1
+                if first is None:
+                    first = f
+            worst = max(worst, d)
+    return worst, differing, first
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--lmms", default="lmms")
+    parser.add_argument("--xvfb-run", default="xvfb-run")
+    parser.add_argument("--dll", required=True)
+    parser.add_argument("--so", required=True)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--generator", required=True)
+    parser.add_argument("--templates", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--preset")
+    parser.add_argument("--max-diff", type=float, default=0.0)
+    args = parser.parse_args()
+
+    lmms = shutil.which(args.lmms)
+    if lmms is None:
+        print(f"SKIP: {args.lmms} is not installed")
+        return SKIP
+    xvfb_run = shutil.which(args.xvfb_run)
+    if xvfb_run is None:
+        return fail(f"{args.xvfb_run} is not installed")
+
+    work = os.path.abspath(args.work)
+    os.makedirs(work, exist_ok=True)
+    wav = os.path.join(work, "in.wav")
+    r = run([sys.executable, args.generator, wav, "--seconds", "1", "--rate", str(RATE)])
+    if r is None or r.returncode != 0:
+        return fail("the input generator failed")
+    chunk = program_chunk(args.preset) if args.preset else None
+    project = os.path.join(work, "project.mmp")
+    make_project(os.path.join(args.templates, "sample-track-with-vst.mmp"), os.path.abspath(args.dll), wav, chunk,
+                 project)
+    shutil.copyfile(os.path.join(args.templates, "lmmsrc.xml"), os.path.join(work, "lmmsrc.xml"))
+
+    lmms_out = os.path.join(work, "lmms.wav")
+    log = render_with_lmms(lmms, xvfb_run, work, project, lmms_out)
+    if log is None:
+        return 1
+    if "unique ID: QxTm" not in log:
+        return fail("LMMS did not report the plug-in's unique id QxTm:\n" + log[-3000:])
+
+    host_out = os.path.join(work, "host.wav")
+    state = ["--state", args.preset] if args.preset else []
+    r = run([args.host, "render", args.so, wav, host_out, "--block", str(BLOCK)] + state)
+    if r is None or r.returncode != 0:
+        return fail("grizzlewick-host render failed:\n" + (r.stdout if r else ""))
+
+    source, got, want = wavfile.read(wav), wavfile.read(lmms_out), wavfile.read(host_out)
+    print(f"LMMS output: {got.rate} Hz, {got.channels} channels, {got.encoding}, {len(got.frames)} frames")
+    if got.rate != RATE or got.channels != 2 or got.encoding != "float32":
+        return fail("LMMS's output is not 44100 Hz stereo 32-bit float")
+    frames = (len(source.frames) // BLOCK) * BLOCK
+    if len(got.frames) < frames or len(want.frames) < frames:
+        return fail(f"fewer than {frames} frames rendered")
+
+    worst, differing, first = compare(got.frames, want.frames, frames)
+    print(f"compared {frames} frames ({frames // BLOCK} blocks of {BLOCK}): max |LMMS - host| = {worst:.9g}, "
+          f"{differing} of {2 * frames} samples differ" + (f", first at frame {first}" if first is not None else ""))
+    peak = max(abs(v) for fr in want.frames[:frames] for v in fr)
+    dry, _, _ = compare(got.frames, source.frames, frames)
+    print(f"output peak {peak:.6g}; max |LMMS - input| = {dry:.6g}")
+    problems = []
+    if worst > args.max_diff:
+        problems.append(f"LMMS's render differs from grizzlewick-host's by up to {worst:.9g}")
+    if peak < 0.01:
+        problems.append("the rendered output is nearly silent: nothing to compare")
+    if dry == 0.0:
+        problems.append("LMMS's output equals its input: the effect did not process")
+    if chunk is not None:
+        default_out = os.path.join(work, "host-default.wav")
+        r = run([args.host, "render", args.so, wav, default_out, "--block", str(BLOCK)])
+        if r is None or r.returncode != 0:
+            return fail("grizzlewick-host render of the default state failed")
+        from_default, _, _ = compare(got.frames, wavfile.read(default_out).frames, frames)
+        print(f"max |LMMS - default state| = {from_default:.6g}")
+        if from_default == 0.0:
+            problems.append("LMMS's output equals the default state's: the chunk was not applied")
+    for p in problems:
+        print("FAIL: " + p)
+    ok = not problems
+    print("PASS" if ok else "FAIL")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

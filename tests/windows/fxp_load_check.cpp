@@ -1,0 +1,147 @@
+// fxp_load_check MODULE.dll FILE.fxp...: loads each preset file (a VST 2.4 opaque program) into
+// a fresh effect of the module, as a host restoring a preset does, and checks that the effect
+// took all of it: effGetChunk hands back exactly the file's chunk, every parameter reads back
+// the value its word holds, and a block processed afterwards is finite.
+// Prints one line per file and a summary; exits 1 on any failure, 2 on a bad command line.
+#include <windows.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugin/vst/aeffect.h"
+
+namespace {
+
+using EntryProc = vst::AEffect*(VSTCALLBACK*)(vst::audioMasterCallback);
+
+vst::intptr VSTCALLBACK hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
+    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
+}
+
+std::uint32_t bigEndian(const std::vector<unsigned char>& b, std::size_t at) {
+    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) |
+           std::uint32_t(b[at + 3]);
+}
+
+std::uint32_t littleEndian(const unsigned char* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+
+std::uint32_t bitsOf(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+bool readFile(const char* path, std::vector<unsigned char>& bytes) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    unsigned char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+    return true;
+}
+
+// The program chunk of an 'FPCh' file; on a malformed file, the reason in `error`.
+bool programChunk(const std::vector<unsigned char>& file, vst::int32 uniqueId, std::vector<unsigned char>& chunk,
+                  std::string& error) {
+    constexpr std::size_t kHeader = 60;  // up to and including chunkSize
+    if (file.size() < kHeader) error = "shorter than a program header";
+    else if (bigEndian(file, 0) != 0x43636E4Bu) error = "no 'CcnK'";
+    else if (bigEndian(file, 8) != 0x46504368u) error = "not an opaque program ('FPCh')";
+    else if (bigEndian(file, 4) != file.size() - 8) error = "byteSize does not match the file";
+    else if (static_cast<vst::int32>(bigEndian(file, 16)) != uniqueId) error = "fxID is not the module's unique id";
+    else if (bigEndian(file, 56) != file.size() - kHeader) error = "chunkSize does not match the file";
+    else if (file.size() - kHeader != 564) error = "chunk of " + std::to_string(file.size() - kHeader) + " bytes, expected 564";
+    if (!error.empty()) return false;
+    chunk.assign(file.begin() + kHeader, file.end());
+    return true;
+}
+
+// Parameter index -> word of the 141-word state block that holds its value.
+const int kParamWord[9] = {1, 2, 3, 5, 136, 137, 139, 138, 140};
+
+bool checkFile(EntryProc entry, const char* path) {
+    std::vector<unsigned char> file;
+    if (!readFile(path, file)) {
+        std::printf("FAIL %s: cannot read\n", path);
+        return false;
+    }
+    vst::AEffect* e = entry(hostCallback);
+    if (!e || e->magic != vst::kEffectMagic) {
+        std::printf("FAIL %s: the module creates no effect\n", path);
+        return false;
+    }
+    auto dispatch = [e](vst::int32 op, vst::int32 index, vst::intptr value, void* ptr, float opt) {
+        return e->dispatcher(e, op, index, value, ptr, opt);
+    };
+    dispatch(vst::effOpen, 0, 0, nullptr, 0.0f);
+    std::string error;
+    std::vector<unsigned char> chunk;
+    bool ok = programChunk(file, e->uniqueID, chunk, error);
+    auto fail = [&](const std::string& why) {
+        error = why;
+        ok = false;
+    };
+    if (ok) {
+        dispatch(vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        dispatch(vst::effSetBlockSize, 0, 256, nullptr, 0.0f);
+        // The host's buffer is scrambled after the call: the effect must keep nothing of it.
+        std::vector<unsigned char> given = chunk;
+        dispatch(vst::effSetChunk, 1, static_cast<vst::intptr>(given.size()), given.data(), 0.0f);
+        std::memset(given.data(), 0xA5, given.size());
+        void* data = nullptr;
+        const vst::intptr n = dispatch(vst::effGetChunk, 1, 0, &data, 0.0f);
+        const auto* back = static_cast<const unsigned char*>(data);
+        if (n != static_cast<vst::intptr>(chunk.size()) || !back || std::memcmp(back, chunk.data(), chunk.size()) != 0)
+            fail("effGetChunk does not return the loaded chunk (size " + std::to_string(n) + ")");
+        for (int i = 0; ok && i < 9; ++i)
+            if (bitsOf(e->getParameter(e, i)) != littleEndian(&chunk[4 * kParamWord[i]]))
+                fail("parameter " + std::to_string(i) + " differs from its word");
+        if (ok) {
+            std::vector<float> l(256), r(256), outL(256), outR(256);
+            for (int i = 0; i < 256; ++i) l[i] = r[i] = 0.8f * std::sin(0.05f * static_cast<float>(i));
+            float* in[2] = {l.data(), r.data()};
+            float* out[2] = {outL.data(), outR.data()};
+            dispatch(vst::effMainsChanged, 0, 1, nullptr, 0.0f);
+            e->processReplacing(e, in, out, 256);
+            dispatch(vst::effMainsChanged, 0, 0, nullptr, 0.0f);
+            for (int i = 0; ok && i < 256; ++i)
+                if (!std::isfinite(outL[i]) || !std::isfinite(outR[i])) fail("output not finite");
+        }
+    }
+    dispatch(vst::effClose, 0, 0, nullptr, 0.0f);
+    if (ok) std::printf("ok   %s\n", path);
+    else std::printf("FAIL %s: %s\n", path, error.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::printf("usage: fxp_load_check MODULE.dll FILE.fxp...\n");
+        return 2;
+    }
+    HMODULE module = LoadLibraryA(argv[1]);
+    if (!module) {
+        std::printf("cannot load %s: error %lu\n", argv[1], static_cast<unsigned long>(GetLastError()));
+        return 1;
+    }
+    auto entry = reinterpret_cast<EntryProc>(reinterpret_cast<void*>(GetProcAddress(module, "VSTPluginMain")));
+    if (!entry) {
+        std::printf("%s exports no VSTPluginMain\n", argv[1]);
+        return 1;
+    }
+    int failed = 0;
+    for (int i = 2; i < argc; ++i) failed += checkFile(entry, argv[i]) ? 0 : 1;
+    std::printf("%d passed, %d failed\n", argc - 2 - failed, failed);
+    FreeLibrary(module);
+    return failed ? 1 : 0;
+}
