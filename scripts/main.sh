@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The main job on a fresh Debian machine: set up, build the three modules, show what they are.
+# The main job on a fresh Debian machine: set up, build the three modules, show what they are,
+# then make the demo: a generated drum loop rendered through dist/Grizzlewick.so with every
+# factory preset, and (once the module has an editor) a screenshot of the editor.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -13,3 +15,6 @@ for pair in "windows-i686:Grizzlewick.dll" "windows-x86_64:Grizzlewick-x64.dll";
   echo "== $root/dist/${pair#*:} (under wine)"
   wine "$root/build/${pair%%:*}/tests/windows/module_check.exe" "$root/dist/${pair#*:}" info
 done
+
+echo "== demo"
+bash "$root/scripts/demo.sh"
