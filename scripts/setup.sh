@@ -10,7 +10,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-apps imagemagick
   libstb-dev libsndfile1-dev libx11-dev libxtst-dev
   sox clang libclang-rt-14-dev llvm
-  fonts-dejavu-core python3-pil
+  fonts-dejavu-core python3 python3-pil
   lmms:i386 lmms-vst-server:i386 ardour dpf-plugins-vst
 )
 
