@@ -132,6 +132,7 @@ public:
     }
 
     ~X11Window() override {
+        *aliveToken = false;
         if (image) XDestroyImage(image);
         if (!gone) {
             // The host may have destroyed its parent, and our window with it, already.
@@ -155,7 +156,9 @@ public:
     }
 
     void pump() override {
-        while (!gone && XPending(display) > 0) {
+        // An event may end with this window destroyed (the frame released): stop at once then.
+        const std::shared_ptr<bool> alive = aliveToken;
+        while (*alive && !gone && XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             // Only the newest of a run of motion events matters.
@@ -267,6 +270,7 @@ private:
     XImage* image = nullptr;
     Channel red, green, blue;
     bool gone = false;
+    std::shared_ptr<bool> aliveToken = std::make_shared<bool>(true);
     unsigned long lastPressTime = 0;
     std::int32_t lastPressButton = 0;
     int lastPressX = 0, lastPressY = 0;

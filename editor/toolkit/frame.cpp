@@ -267,6 +267,8 @@ void CFrame::platformMouse(const MouseEvent& event) {
     if (!std::isfinite(event.x) || !std::isfinite(event.y)) return;
     CPoint where(event.x, event.y);
     const CButtonState buttons(event.buttons);
+    // The event may close the editor and release this frame: it goes when the event is done.
+    remember();
     switch (event.action) {
         case MouseAction::down:
             onMouseDown(where, buttons);
@@ -281,6 +283,7 @@ void CFrame::platformMouse(const MouseEvent& event) {
             onWheel(where, event.wheel, buttons);
             break;
     }
+    forget();
 }
 
 PixelRect CFrame::platformPaint() {

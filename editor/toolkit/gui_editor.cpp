@@ -42,7 +42,12 @@ void AEffGUIEditor::idle() {
 void AEffGUIEditor::hostIdle() {
     if (inIdleStuff || inHostIdle) return;
     inHostIdle = true;
-    if (frame) frame->pumpPlatformEvents();
+    if (CFrame* pumped = frame) {
+        // An event may close the editor and release the frame; it goes after the pump.
+        pumped->remember();
+        pumped->pumpPlatformEvents();
+        pumped->forget();
+    }
     grizzlewick::platform::runDueTimers();
     idle();
     inHostIdle = false;

@@ -152,7 +152,9 @@ TEST(FrameIdle, ExposeBringsPendingAreasUpToDate) {
 
 TEST(FrameIdle, RemovedViewLeavesBackgroundBehind) {
     Fixture f;
-    f.frame->removeView(f.a, false);
+    EXPECT_EQ(f.a->getNbReference(), 2);
+    f.frame->removeView(f.a);
+    EXPECT_EQ(f.a->getNbReference(), 1);  // the frame released its own reference
     f.frame->idle();
     EXPECT_EQ(f.at(5, 7), CColor(5, 7, 99, 255));
     EXPECT_EQ(f.frame->getNbViews(), 1);

@@ -155,6 +155,39 @@ TEST(GuiEditor, CloseAndDestructionReleaseTheFrameAndItsViews) {
     EXPECT_EQ(deaths, 2);
 }
 
+// Closes the editor from inside its own mouse handling, as a host may do while the control
+// lets it idle during a drag.
+class Closer : public CControl {
+public:
+    Closer(const CRect& r, AEffGUIEditor* editor, int* deaths) : CControl(r), editor(editor), deaths(deaths) {}
+    ~Closer() override { ++*deaths; }
+    CMouseEventResult onMouseDown(CPoint&, const CButtonState&) override { return kMouseEventHandled; }
+    CMouseEventResult onMouseMoved(CPoint&, const CButtonState&) override {
+        editor->close();
+        ++moves;
+        return kMouseEventHandled;
+    }
+    AEffGUIEditor* editor;
+    int* deaths;
+    int moves = 0;
+};
+
+TEST(GuiEditor, ClosingFromInsideAGestureReleasesTheFrameAfterTheEvent) {
+    FakeEffect effect;
+    TestEditor editor(&effect);
+    CFrame* frame = editor.openFrame(CRect(0, 0, 20, 20));
+    int deaths = 0;
+    auto* closer = new Closer(CRect(0, 0, 10, 10), &editor, &deaths);
+    frame->addView(closer);
+    closer->forget();
+    auto& window = editor.window();
+    window.mouseDown(5, 5, kLButton);
+    window.mouseMoved(6, 6, kLButton);  // closes: frame and control go when the event is done
+    EXPECT_EQ(editor.getFrame(), nullptr);
+    EXPECT_EQ(deaths, 1);
+    editor.hostIdle();  // nothing left to pump
+}
+
 TEST(GuiEditor, AutomaticFrameWithoutParentDrawsOffscreen) {
     FakeEffect effect;
     TestEditor editor(&effect);
