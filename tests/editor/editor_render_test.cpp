@@ -46,3 +46,55 @@ TEST_F(EditorRender, DefaultEditorMatchesTheReferenceImage) {
 
 }  // namespace
 }  // namespace grizzlewick::testing
+
+namespace grizzlewick::testing {
+namespace {
+
+constexpr CColor kRed(233, 0, 0, 255), kBlue(0, 0, 255, 255), kGreen(0, 255, 0, 255);
+
+TEST_F(EditorRender, MarkedStepsFollowTheAudioAtTheNextIdle) {
+    openEditor();
+    hostIdle();
+    struct Block {
+        float left, right;
+    } blocks[] = {{0.3f, 0.02f}, {-0.8f, 0.6f}, {0.05f, 0.05f}};
+    std::int32_t previousLeft = -1, previousRight = -1;
+    for (const Block& b : blocks) {
+        std::vector<float> l(64, b.left), r(64, b.right), ol, orr;
+        process(l, r, ol, orr);
+        const std::int32_t left = effect->shaperStepL, right = effect->shaperStepR;
+        ASSERT_GE(left, 0);
+        ASSERT_LT(left, 128);
+        ASSERT_GE(right, 0);
+        ASSERT_LT(right, 128);
+        SCOPED_TRACE(::testing::Message() << "steps " << left << " / " << right);
+        EXPECT_EQ(editor->shaperControl->leftStep, previousLeft) << "only the idle pass copies them";
+        hostIdle();
+        EXPECT_EQ(editor->shaperControl->leftStep, left);
+        EXPECT_EQ(editor->shaperControl->rightStep, right);
+        // Default table: entry i sits on rows 230 − i and 231 − i.
+        auto segment = [&](int i) { return pixel(70 + i, 230 - i); };
+        // That pass repainted first and copied the steps after: they show one pass later.
+        if (previousLeft < 0) {
+            EXPECT_EQ(segment(left), kRed);
+        }
+        hostIdle();
+        EXPECT_EQ(segment(left), kBlue);
+        if (left > 0) {
+            EXPECT_EQ(pixel(70 + left, 231 - left), kBlue) << "two pixels high";
+        }
+        if (right != left) {
+            EXPECT_EQ(segment(right), kGreen);
+        }
+        for (std::int32_t old : {previousLeft, previousRight}) {
+            if (old >= 0 && old != left && old != right) {
+                EXPECT_EQ(segment(old), kRed) << old;
+            }
+        }
+        previousLeft = left;
+        previousRight = right;
+    }
+}
+
+}  // namespace
+}  // namespace grizzlewick::testing
