@@ -35,6 +35,8 @@ const char* const kHelp =
     "                              right, shift, alt, ctrl, joined by ',' or '+', e.g. left+shift\n"
     "  --screenshot OUT.png        the window's pixels at the end, as an RGB PNG\n"
     "  --state FILE.fxp            load a preset before opening the editor\n"
+    "  --save-state FILE.fxp       save the plug-in's state after closing the editor (as\n"
+    "                              `state save` writes it)\n"
     "  --set INDEX_OR_NAME=VALUE   set a parameter before opening the editor; repeatable\n"
     "\n"
     "Prints one line: the window size, idle calls, the drag and what the plug-in reported\n"
@@ -61,7 +63,7 @@ bool editorSize(Plugin& plugin, int& width, int& height) {
 int runEditor(const Args& args) {
     std::vector<std::string> positional;
     std::vector<ParamAssignment> sets;
-    std::string screenshot, state, v, buttonsText = "left";
+    std::string screenshot, state, saveState, v, buttonsText = "left";
     bool haveDrag = false;
     Drag drag;
     DragButtons buttons;
@@ -84,6 +86,7 @@ int runEditor(const Args& args) {
             if (seconds < 0.0 || seconds > 3600.0) throw UsageError("--seconds: '" + v + "' is outside 0 .. 3600");
         } else if (takeOption(args, i, "--set", v)) sets.push_back(parseParamAssignment(v));
         else if (takeOption(args, i, "--state", v)) state = v;
+        else if (takeOption(args, i, "--save-state", v)) saveState = v;
         else {
             rejectUnknownOption(a, "editor");
             positional.push_back(a);
@@ -189,6 +192,7 @@ int runEditor(const Args& args) {
     window->pump();
     window->destroy();
     if (!screenshot.empty()) writePng(screenshot, shot);
+    if (!saveState.empty()) writeFile(saveState, fxp::write(capturePreset(plugin)));
 
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string line = "editor: " + std::to_string(width) + " x " + std::to_string(height) + ", " +
@@ -213,6 +217,7 @@ int runEditor(const Args& args) {
     if (!screenshot.empty())
         line += "; screenshot " + screenshot + " (" + std::to_string(shot.width) + " x " +
                 std::to_string(shot.height) + ")";
+    if (!saveState.empty()) line += "; state " + saveState;
     std::printf("%s\n", line.c_str());
     return 0;
 }
