@@ -269,8 +269,10 @@ void ADEditor::loadTableIntoShaper() {
 }
 
 void ADEditor::setParameter(vst::int32 index, float value) {
-    const InFlight counted(parameterCallsInFlight);
+    // Closed: return without announcing, so that a stream of calls never keeps a close waiting.
     if (!editorOpen.load()) return;
+    const InFlight counted(parameterCallsInFlight);
+    if (!editorOpen.load()) return;  // closed meanwhile: the close may not wait for this call
     if (index >= kPreGain && index <= kPostCutoff) {
         if (CControl* control = controlOf(index)) control->setValue(value);
     } else if (index == kEditorRefresh) {

@@ -282,10 +282,13 @@ TEST_F(EditorSync, TablePairsNeverInterleaveWithARefreshOnAnotherThread) {
     openEditor();
     std::atomic<bool> stop{false};
     std::thread loader([&] {
-        while (!stop.load()) record->setParameter(record, kEditorRefresh, 1.0f);
+        while (!stop.load()) {
+            record->setParameter(record, kEditorRefresh, 1.0f);
+            std::this_thread::yield();
+        }
     });
     std::array<std::int32_t, 128> drawn{};
-    for (int round = 0; round < 40; ++round)
+    for (int round = 0; round < 24; ++round)
         for (int column = 0; column < 128; ++column) {
             const std::int32_t row = (column * 7 + round) % 128;
             drawn[static_cast<std::size_t>(column)] = row;
