@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "editor/platform/native.h"
 
@@ -146,14 +148,7 @@ public:
         XCloseDisplay(display);
     }
 
-    void show(const PixelRect& shown) override {
-        const PixelRect r = shown.intersect({0, 0, pixels.width, pixels.height});
-        if (gone || !image || r.empty()) return;
-        convert(r);
-        XPutImage(display, window, gc, image, r.left, r.top, r.left, r.top,
-                  static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()));
-        XFlush(display);
-    }
+    void show(const PixelRect& shown) override { put(shown, false); }
 
     void pump() override {
         // An event may end with this window destroyed (the frame released): stop at once then.
@@ -186,7 +181,7 @@ private:
                 const XExposeEvent& e = event.xexpose;
                 PixelRect area{e.x, e.y, e.x + e.width, e.y + e.height};
                 area = area.unite(client.platformPaint());
-                show(area);
+                put(area, true);  // the window lost these pixels: send them whatever we hold
                 break;
             }
             case ButtonPress: {
@@ -240,11 +235,39 @@ private:
     }
 
     // RGBA of the surface into the visual's pixel layout.
-    void convert(const PixelRect& r) {
+    // Copies an area of the surface to the screen. The editor repaints parts of itself on every
+    // idle pass, mostly to the same pixels: only an area whose pixels changed since they were
+    // last sent (or that the window lost) goes to the server.
+    void put(const PixelRect& shown, bool lost) {
+        const PixelRect r = shown.intersect({0, 0, pixels.width, pixels.height});
+        if (gone || !image || r.empty()) return;
+        if (!convert(r) && !lost) return;
+        XPutImage(display, window, gc, image, r.left, r.top, r.left, r.top,
+                  static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()));
+        XFlush(display);
+    }
+
+    // Converts an area into the image in the visual's pixel layout; true if any pixel changed.
+    // Rows equal to what was last converted (a copy is kept) are skipped without converting.
+    bool convert(const PixelRect& r) {
         const bool direct32 = image->bits_per_pixel == 32 &&
                               image->byte_order == (hostIsLittleEndian() ? LSBFirst : MSBFirst);
+        const std::size_t stride = static_cast<std::size_t>(pixels.width) * 4;
+        if (shownCopy.size() != stride * static_cast<std::size_t>(pixels.height)) {
+            shownCopy.assign(stride * static_cast<std::size_t>(pixels.height), 0);
+            everConverted = false;
+        }
+        const bool fresh = !everConverted;
+        everConverted = true;
+        bool changed = false;
+        const std::size_t rowBytes = static_cast<std::size_t>(r.width()) * 4;
         for (int y = r.top; y < r.bottom; ++y) {
-            const std::uint8_t* src = pixels.rgba + (static_cast<std::size_t>(y) * pixels.width + r.left) * 4;
+            const std::size_t offset = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(r.left) * 4;
+            const std::uint8_t* src = pixels.rgba + offset;
+            std::uint8_t* copy = shownCopy.data() + offset;
+            if (!fresh && std::memcmp(src, copy, rowBytes) == 0) continue;
+            changed = true;
+            std::memcpy(copy, src, rowBytes);
             char* row = image->data + static_cast<std::size_t>(y) * image->bytes_per_line;
             for (int x = r.left; x < r.right; ++x, src += 4) {
                 const unsigned long pixel = red.place(src[0]) | green.place(src[1]) | blue.place(src[2]);
@@ -254,6 +277,7 @@ private:
                     XPutPixel(image, x, y, pixel);
             }
         }
+        return changed;
     }
 
     static bool hostIsLittleEndian() {
@@ -266,6 +290,8 @@ private:
     PixelRect area;
     SurfacePixels pixels;
     WindowClient& client;
+    bool everConverted = false;  // the image starts zeroed, which may equal a black area
+    std::vector<std::uint8_t> shownCopy;  // the surface as last converted, to skip equal rows
     GC gc = nullptr;
     XImage* image = nullptr;
     Channel red, green, blue;

@@ -22,6 +22,7 @@ CBitmap::CBitmap(std::int32_t w, std::int32_t h, const std::uint8_t* pixels) {
         rgba.assign(pixels, pixels + bytes);
     else
         rgba.assign(bytes, 0);
+    findOpacity();
 }
 
 void CBitmap::decode(const void* data, std::size_t size) {
@@ -29,10 +30,16 @@ void CBitmap::decode(const void* data, std::size_t size) {
     if (grizzlewick::toolkit::decodePng(data, size, rgba, w, h)) {
         width = w;
         height = h;
+        findOpacity();
     }
+}
+
+void CBitmap::findOpacity() {
+    opaque = isLoaded();
+    for (std::size_t i = 3; opaque && i < rgba.size(); i += 4) opaque = rgba[i] == 255;
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset, float alpha) {
     if (!context || !isLoaded()) return;
-    context->drawImage(rgba.data(), width, height, rect, offset, alpha);
+    context->drawImage(rgba.data(), width, height, rect, offset, alpha, opaque);
 }

@@ -26,6 +26,8 @@ public:
     bool isLoaded() const { return width > 0 && height > 0; }
     std::int32_t getResourceId() const { return resourceId; }
     const std::uint8_t* getPixels() const { return isLoaded() ? rgba.data() : nullptr; }
+    // Every pixel fully opaque: drawing it copies instead of blending.
+    bool isOpaque() const { return opaque; }
 
     // UI thread. The image area starting at `offset` (image pixels) fills `rect`, blended
     // with its alpha times `alpha` (0 … 1); see CDrawContext::drawImage for the pixel rule.
@@ -34,9 +36,11 @@ public:
 
 private:
     void decode(const void* data, std::size_t size);
+    void findOpacity();
 
     std::int32_t resourceId = -1;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<std::uint8_t> rgba;
+    bool opaque = false;
 };

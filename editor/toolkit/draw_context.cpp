@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "editor/toolkit/pixel_math.h"
@@ -165,7 +166,7 @@ void CDrawContext::antiAliasedLine(const CPoint& from, const CPoint& to) {
 }
 
 void CDrawContext::drawImage(const std::uint8_t* rgba, int imageWidth, int imageHeight,
-                             const CRect& dest, const CPoint& offset, float alpha) {
+                             const CRect& dest, const CPoint& offset, float alpha, bool opaque) {
     if (!rgba || imageWidth <= 0 || imageHeight <= 0) return;
     if (!(alpha > 0.0f) || !finite(offset)) return;
     alpha = std::min(alpha, 1.0f);
@@ -186,6 +187,11 @@ void CDrawContext::drawImage(const std::uint8_t* rgba, int imageWidth, int image
         const std::uint8_t* src =
             rgba + (static_cast<std::size_t>(row) * imageWidth + (column0 + (xFrom - area.left))) * 4;
         std::uint8_t* dst = surface.pixelAddress(xFrom, y);
+        if (xTo <= xFrom) continue;
+        if (opaque && alpha >= 1.0f) {
+            std::memcpy(dst, src, static_cast<std::size_t>(xTo - xFrom) * 4);
+            continue;
+        }
         for (int x = xFrom; x < xTo; ++x, src += 4, dst += 4)
             blendInto(dst, src[0], src[1], src[2], scaled[src[3]]);
     }

@@ -67,9 +67,10 @@ public:
     // (floor(x + ½ − dest.left + offset.x), floor(y + ½ − dest.top + offset.y)), the nearest
     // one to its centre, so fractional offsets round to the nearer image row or column; pixels
     // that fall outside the image stay untouched. The image's alpha is scaled by `alpha`
-    // (0 … 1) and blended as above.
+    // (0 … 1) and blended as above. `opaque` promises that every image pixel has alpha 255,
+    // so that rows are copied at full alpha (the same pixels, sooner).
     void drawImage(const std::uint8_t* rgba, int imageWidth, int imageHeight, const CRect& dest,
-                   const CPoint& offset, float alpha);
+                   const CPoint& offset, float alpha, bool opaque = false);
 
     CDrawSurface& getSurface() { return surface; }
 

@@ -158,8 +158,14 @@ PixelRect CFrame::paintInvalid() {
 void CFrame::paintArea(const PixelRect& area) {
     context.resetState();
     context.setClipPixels(area);
-    context.setFillColor(backgroundColor);
-    context.fillRect(CRect(area.left, area.top, area.right, area.bottom));
+    // An opaque background as large as the frame hides the fill: skip it.
+    const bool covered = background && background->isOpaque() &&
+                         background->getWidth() >= surface.getWidth() &&
+                         background->getHeight() >= surface.getHeight();
+    if (!covered) {
+        context.setFillColor(backgroundColor);
+        context.fillRect(CRect(area.left, area.top, area.right, area.bottom));
+    }
     if (background) background->draw(&context, CRect(0, 0, surface.getWidth(), surface.getHeight()));
     // The views may release the frame's last other reference to one of them: hold each.
     std::vector<CView*> snapshot = views;

@@ -35,6 +35,38 @@ TEST(Bitmap, DecodesPngBytesExactly) {
     EXPECT_EQ(std::vector<std::uint8_t>(bitmap.getPixels(), bitmap.getPixels() + 24), expected);
 }
 
+TEST(Bitmap, OpaqueImagesAreCopiedAndTranslucentOnesBlended) {
+    // Opaque only when every pixel is: one translucent pixel keeps the blending path.
+    const std::uint8_t solid[8] = {10, 20, 30, 255, 40, 50, 60, 255};
+    const std::uint8_t mixed[8] = {10, 20, 30, 255, 40, 50, 60, 254};
+    CBitmap opaque(2, 1, solid), translucent(2, 1, mixed), empty(2, 1, nullptr);
+    EXPECT_TRUE(opaque.isOpaque());
+    EXPECT_FALSE(translucent.isOpaque());
+    EXPECT_FALSE(empty.isOpaque());
+    EXPECT_FALSE(CBitmap(kTinyPng, sizeof(kTinyPng)).isOpaque());
+
+    // Both give the blend rule's pixels over a white surface: alpha 254 lets 1/255 of the
+    // white through (40 becomes 41).
+    for (CBitmap* bitmap : {&opaque, &translucent}) {
+        CDrawSurface surface(2, 1);
+        CDrawContext context(surface);
+        context.setFillColor(CColor(255, 255, 255, 255));
+        context.drawRect(CRect(0, 0, 2, 1), kDrawFilled);
+        bitmap->draw(&context, CRect(0, 0, 2, 1));
+        const std::uint8_t* p = surface.pixelAddress(0, 0);
+        EXPECT_EQ(p[0], 10);
+        EXPECT_EQ(p[4], bitmap == &opaque ? 40 : 41);
+        EXPECT_EQ(p[7], 255);
+    }
+    // At half alpha even an opaque image blends.
+    CDrawSurface surface(2, 1);
+    CDrawContext context(surface);
+    context.setFillColor(CColor(255, 255, 255, 255));
+    context.drawRect(CRect(0, 0, 2, 1), kDrawFilled);
+    opaque.draw(&context, CRect(0, 0, 2, 1), CPoint(0, 0), 0.5f);
+    EXPECT_GT(surface.pixelAddress(0, 0)[0], 100);
+}
+
 TEST(Bitmap, NotAnImageGivesAnEmptyBitmapThatDrawsNothing) {
     const unsigned char truncated[40] = {0x89, 0x50, 0x4e, 0x47};
     const std::string text = "not a png at all";
