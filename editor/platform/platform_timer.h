@@ -19,7 +19,9 @@ public:
 
 class Timer {
 public:
-    virtual ~Timer() = default;  // stops the timer
+    // Any thread: stops the timer; it never fires afterwards (a tick in progress on its own
+    // thread is waited for).
+    virtual ~Timer() = default;
     Timer() = default;
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;

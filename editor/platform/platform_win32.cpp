@@ -1,7 +1,8 @@
 // Win32 back end: a child window of the host's HWND with a window class of our own, the
 // surface shown through a DIB on WM_PAINT, the mouse captured during a drag, and thread
 // timers (SetTimer without a window) that the creating thread's message loop fires.
-// Everything runs on the thread that made the window or timer; nothing here takes a lock.
+// Everything runs on the thread that made the window or timer; only the timer list has a lock,
+// for a timer stopped on another thread.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -269,11 +271,24 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     }
 }
 
-// Thread timers carry no context: each thread maps its timer ids to their objects. A plain
-// pointer per thread, created on first use and freed when the thread's last timer goes.
+// Thread timers carry no context: one process-wide list maps (thread, timer id) to the timer
+// object. Its lock is held while a timer fires, so a timer stopped on another thread than its
+// own (a host that closes the effect elsewhere than it made it) waits for a tick in progress
+// and never fires afterwards. Only user-interface threads use it, never the audio thread.
 class Win32Timer;
-using TimerList = std::vector<std::pair<UINT_PTR, Win32Timer*>>;
-thread_local TimerList* threadTimers = nullptr;
+struct TimerEntry {
+    DWORD thread;
+    UINT_PTR id;
+    Win32Timer* timer;
+};
+struct TimerList {
+    std::recursive_mutex lock;  // recursive: a firing timer's sink may start or stop timers
+    std::vector<TimerEntry> entries;
+};
+TimerList& timerList() {
+    static TimerList* list = new TimerList;  // never destroyed: timers may outlive statics
+    return *list;
+}
 
 void CALLBACK timerProc(HWND, UINT, UINT_PTR id, DWORD);
 
@@ -289,41 +304,42 @@ public:
 
 private:
     void arm(std::uint32_t ms) {
+        const std::lock_guard<std::recursive_mutex> hold(timerList().lock);
+        owner = GetCurrentThreadId();
         id = SetTimer(nullptr, 0, std::max<std::uint32_t>(ms, 1), timerProc);
         if (!id) return;  // the system refused: the timer stays silent
-        if (!threadTimers) threadTimers = new TimerList;
-        threadTimers->emplace_back(id, this);
+        timerList().entries.push_back({owner, id, this});
     }
     void disarm() {
         if (!id) return;
-        KillTimer(nullptr, id);
-        if (threadTimers) {
-            TimerList& list = *threadTimers;
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [this](const auto& entry) { return entry.second == this; }),
-                       list.end());
-            if (list.empty()) {
-                delete threadTimers;
-                threadTimers = nullptr;
-            }
-        }
+        const std::lock_guard<std::recursive_mutex> hold(timerList().lock);
+        // Only the owning thread can kill a thread timer; elsewhere the entry goes and the
+        // owner kills the orphan at its next tick.
+        if (GetCurrentThreadId() == owner) KillTimer(nullptr, id);
+        std::vector<TimerEntry>& list = timerList().entries;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [this](const TimerEntry& e) { return e.timer == this; }),
+                   list.end());
         id = 0;
     }
 
     TimerSink& sink;
+    DWORD owner = 0;
     UINT_PTR id = 0;
 };
 
 void CALLBACK timerProc(HWND, UINT, UINT_PTR id, DWORD) {
-    if (!threadTimers) return;
-    for (const auto& entry : *threadTimers) {
-        if (entry.first != id) continue;
+    const std::lock_guard<std::recursive_mutex> hold(timerList().lock);
+    const DWORD self = GetCurrentThreadId();
+    for (const TimerEntry& entry : timerList().entries) {
+        if (entry.thread != self || entry.id != id) continue;
         try {
-            entry.second->fire();  // may destroy the timer and the list: return at once
+            entry.timer->fire();  // may stop timers and change the list: return at once
         } catch (...) {
         }
         return;
     }
+    KillTimer(nullptr, id);  // stopped on another thread: an orphan
 }
 
 }  // namespace

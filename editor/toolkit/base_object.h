@@ -6,6 +6,7 @@
 // forget its own reference when it no longer needs the object.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 enum CMessageResult { kMessageUnknown = 0, kMessageNotified = 1 };
@@ -18,17 +19,19 @@ public:
     CBaseObject& operator=(const CBaseObject&) = delete;
     virtual ~CBaseObject() = default;
 
-    // UI thread (or the thread that owns the object); never from a destructor of the object.
-    void remember() { ++nbReference; }
-    // UI thread. Deletes the object when the last reference goes.
+    // Any thread (atomic: a host may close the effect, and release the editor's objects, on
+    // another thread than the one whose timer holds a reference); never from a destructor of
+    // the object.
+    void remember() { nbReference.fetch_add(1, std::memory_order_relaxed); }
+    // Any thread. Deletes the object when the last reference goes.
     void forget() {
-        if (--nbReference == 0) delete this;
+        if (nbReference.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
-    std::int32_t getNbReference() const { return nbReference; }
+    std::int32_t getNbReference() const { return nbReference.load(std::memory_order_relaxed); }
 
     // Messages between toolkit objects, e.g. a timer's tick. The base knows none.
     virtual CMessageResult notify(CBaseObject* sender, const char* message);
 
 private:
-    std::int32_t nbReference = 1;
+    std::atomic<std::int32_t> nbReference{1};
 };

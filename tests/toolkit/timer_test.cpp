@@ -2,6 +2,7 @@
 // the message, and that ticks arrive only on the thread that started the timer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -132,6 +133,39 @@ TEST_F(FakeClock, TicksOnlyOnTheStartingThread) {
     platform::advanceFakeClock(10);  // the main thread's timer has been due since 10 ms
     EXPECT_FALSE(mainTarget.times.empty());
     mainTimer->forget();
+}
+
+// A host may close the effect on another thread than the one that made it: the timer stopped
+// there must never fire again on its own thread (its target is gone).
+TEST_F(FakeClock, StoppedOnAnotherThreadItNeverFiresAgain) {
+    auto* target = new Target;
+    auto* timer = new CVSTGUITimer(target, 10, true);
+    platform::advanceFakeClock(10);
+    ASSERT_EQ(target->times.size(), 1u);
+    std::thread closer([&] {
+        timer->forget();
+        delete target;
+    });
+    closer.join();
+    platform::advanceFakeClock(100);  // would call the deleted target
+    platform::runDueTimers();
+}
+
+// Released on another thread during its own tick: the tick finishes on a live timer (it holds
+// a reference while it runs) and there is no tick after it.
+TEST_F(FakeClock, ReleasedOnAnotherThreadDuringATick) {
+    Target target;
+    auto* timer = new CVSTGUITimer(&target, 10, true);
+    std::thread closer;
+    target.onTick = [&] {
+        if (closer.joinable()) return;
+        closer = std::thread([&] { timer->forget(); });
+        closer.join();
+        EXPECT_EQ(timer->getNbReference(), 1) << "the running tick keeps it";
+    };
+    platform::advanceFakeClock(10);
+    platform::advanceFakeClock(100);
+    EXPECT_EQ(target.times.size(), 1u);
 }
 
 TEST_F(FakeClock, HostIdleStyleRunDueFiresWhatIsDue) {
