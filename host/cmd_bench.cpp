@@ -16,7 +16,7 @@ namespace grz::host {
 namespace {
 
 const char* const kHelp =
-    "Usage: grizzlewick-host bench MODULE [MODULE...] [options]\n"
+    "Usage: grizzlewick-host bench MODULE [--with INDEX_OR_NAME=VALUE]... [MODULE...] [options]\n"
     "\n"
     "Times processReplacing on generated audio (white noise and three sines per channel, peak\n"
     "-6 dBFS) and prints the median nanoseconds per frame (one sample on every channel) over\n"
@@ -27,7 +27,10 @@ const char* const kHelp =
     "  --block N                  frames per processReplacing call (default 512)\n"
     "  --seconds S                measuring time per module (default 1; at least 5 batches)\n"
     "  --rate HZ                  the sample rate told to the plug-ins (default 44100)\n"
-    "  --set INDEX_OR_NAME=VALUE  set a parameter before measuring, in every module; repeatable\n";
+    "  --set INDEX_OR_NAME=VALUE  set a parameter before measuring, in every module; repeatable\n"
+    "  --with INDEX_OR_NAME=VALUE set a parameter in the module named just before (after the\n"
+    "                             --set ones); repeatable. The same module may be named several\n"
+    "                             times, e.g. to compare two of its settings in one run\n";
 
 constexpr double kBatchSeconds = 0.05;
 constexpr int kMinBatches = 5;
@@ -41,8 +44,8 @@ struct Result {
 
 using Clock = std::chrono::steady_clock;
 
-Result measure(const std::string& path, int block, double seconds, double rate,
-               const std::vector<ParamAssignment>& sets) {
+Result measure(const std::string& path, const std::string& label, int block, double seconds,
+               double rate, const std::vector<ParamAssignment>& sets) {
     Plugin plugin(path, rate, block);
     if (!plugin.hasFlag(vst::effFlagsCanReplacing) || plugin.effect()->processReplacing == nullptr)
         throw RunError("'" + path + "': the plug-in does not offer processReplacing");
@@ -83,7 +86,7 @@ Result measure(const std::string& path, int block, double seconds, double rate,
     }
     const double perBlock = std::chrono::duration<double>(Clock::now() - w0).count() / warm;
     Result r;
-    r.module = path;
+    r.module = label;
     r.blocksPerBatch = std::max(1, static_cast<int>(kBatchSeconds / std::max(perBlock, 1e-9)));
     std::vector<double> batches;
     const auto m0 = Clock::now();
@@ -107,8 +110,14 @@ Result measure(const std::string& path, int block, double seconds, double rate,
 
 }  // namespace
 
+struct Measured {
+    std::string path;
+    std::vector<ParamAssignment> own;  // --with, after the common --set ones
+    std::string label;                 // the path, with its own settings
+};
+
 int runBench(const Args& args) {
-    std::vector<std::string> modules;
+    std::vector<Measured> modules;
     std::vector<ParamAssignment> sets;
     int block = kDefaultBlockSize;
     double seconds = 1.0;
@@ -121,6 +130,11 @@ int runBench(const Args& args) {
             return 0;
         }
         if (takeOption(args, i, "--set", v)) sets.push_back(parseParamAssignment(v));
+        else if (takeOption(args, i, "--with", v)) {
+            if (modules.empty()) throw UsageError("--with: name a MODULE before it (see bench --help)");
+            modules.back().own.push_back(parseParamAssignment(v));
+            modules.back().label += " " + v;
+        }
         else if (takeOption(args, i, "--block", v))
             block = static_cast<int>(parseInteger(v, "--block", 1, kMaxBlockSize));
         else if (takeOption(args, i, "--seconds", v)) {
@@ -131,13 +145,17 @@ int runBench(const Args& args) {
             if (rate < 1000.0 || rate > 1536000.0) throw UsageError("--rate: '" + v + "' is outside 1000 .. 1536000 Hz");
         } else {
             rejectUnknownOption(a, "bench");
-            modules.push_back(a);
+            modules.push_back({a, {}, a});
         }
     }
     if (modules.empty()) throw UsageError("bench: expected at least one MODULE (see bench --help)");
 
     std::vector<Result> results;
-    for (const auto& m : modules) results.push_back(measure(m, block, seconds, rate, sets));
+    for (const auto& m : modules) {
+        std::vector<ParamAssignment> all = sets;
+        all.insert(all.end(), m.own.begin(), m.own.end());
+        results.push_back(measure(m.path, m.label, block, seconds, rate, all));
+    }
 
     std::size_t w = 6;
     for (const auto& r : results) w = std::max(w, r.module.size());

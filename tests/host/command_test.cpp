@@ -219,6 +219,14 @@ TEST_F(HostCommand, BenchPrintsNanosecondsPerFrameAndRatios) {
     EXPECT_NE(r.out.find("   1.000 "), std::string::npos) << "the first module's ratio\n" << r.out;
 }
 
+TEST_F(HostCommand, BenchComparesTwoSettingsOfOneModuleInOneRun) {
+    const Result r = run(host({"bench", kProbe, "--with", "0=0.25", kProbe, "--with", "Gain=1",
+                               "--seconds", "0.1"}));
+    expectSuccess(r);
+    EXPECT_GT(firstNumberAfter(r.out, kProbe + " 0=0.25"), 0.0) << r.out;
+    EXPECT_GT(firstNumberAfter(r.out, kProbe + " Gain=1"), 0.0) << r.out;
+}
+
 TEST_F(HostCommand, ParameterProgramOfADebianModuleSavesShowsAndLoads) {
     if (!exists(kDpf)) GTEST_SKIP() << kDpf << " is not installed";
     const std::string fxp = path("dpf.fxp");
@@ -437,7 +445,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"no_process_replacing", {"render", "{probe}", "{stereo}", kOut}, {"GRZ_PROBE_NO_REPLACING=1"}, 1,
                  "does not offer processReplacing"},
         BadInput{"editor_without_display", {"editor", "{probe}"}, {"DISPLAY="}, 1, "no X display"},
-        BadInput{"bench_without_module", {"bench", "--seconds", "0.1"}, {}, 2, "expected at least one MODULE"}),
+        BadInput{"bench_without_module", {"bench", "--seconds", "0.1"}, {}, 2, "expected at least one MODULE"},
+        BadInput{"bench_with_before_module", {"bench", "--with", "0=1"}, {}, 2, "name a MODULE before it"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.what); });
 
 // The editor in a real X server (Xvfb): a window of the editor's size, its pixels, and a drag
