@@ -286,8 +286,10 @@ struct TimerList {
     std::vector<TimerEntry> entries;
 };
 TimerList& timerList() {
-    static TimerList* list = new TimerList;  // never destroyed: timers may outlive statics
-    return *list;
+    // Lives until the module is unloaded (a host closes its effects, and so stops their
+    // timers, before that).
+    static TimerList list;
+    return list;
 }
 
 void CALLBACK timerProc(HWND, UINT, UINT_PTR id, DWORD);

@@ -46,8 +46,10 @@ struct TimerList {
 };
 
 TimerList& timerList() {
-    static TimerList* list = new TimerList;  // never destroyed: timers may outlive statics
-    return *list;
+    // Lives until the module is unloaded (a host closes its effects, and so stops their
+    // timers, before that).
+    static TimerList list;
+    return list;
 }
 
 std::uint64_t clockNow(bool fake) { return fake ? fakeNow.load() : realNow(); }
