@@ -99,6 +99,8 @@ protected:
 private:
     struct BlockSettings;
     void updateGains();
+    void setFilterType(Relaxed<float>& stored, Relaxed<std::int32_t>& type, Relaxed<bool>& on,
+                       float value);
     void collectFilterCoefficients();
     BlockSettings blockSettings() const;
 

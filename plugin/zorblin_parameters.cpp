@@ -42,6 +42,15 @@ void Zorblin::updateFilters() {
                           postFilterL.compute(postHz, kFilterResonance, workSampleRate));
 }
 
+void Zorblin::setFilterType(Relaxed<float>& stored, Relaxed<std::int32_t>& type, Relaxed<bool>& on,
+                            float value) {
+    stored = value;
+    const std::int32_t t = quantiseFilterType(value);
+    type = t;
+    on = t != 0;
+    updateFilters();
+}
+
 void Zorblin::setParameter(vst::int32 index, float value) {
     switch (index) {
         case kPreGain:
@@ -61,26 +70,16 @@ void Zorblin::setParameter(vst::int32 index, float value) {
         case kWetDry:
             wetDry = value;
             break;
-        case kPreFilterType: {
-            preFilterTypeValue = value;
-            const std::int32_t t = quantiseFilterType(value);
-            preFilterType = t;
-            preFilterOn = t != 0;
-            updateFilters();
+        case kPreFilterType:
+            setFilterType(preFilterTypeValue, preFilterType, preFilterOn, value);
             break;
-        }
         case kPreCutoff:
             preCutoffValue = value;
             updateFilters();
             break;
-        case kPostFilterType: {
-            postFilterTypeValue = value;
-            const std::int32_t t = quantiseFilterType(value);
-            postFilterType = t;
-            postFilterOn = t != 0;
-            updateFilters();
+        case kPostFilterType:
+            setFilterType(postFilterTypeValue, postFilterType, postFilterOn, value);
             break;
-        }
         case kPostCutoff:
             postCutoffValue = value;
             updateFilters();
