@@ -5,12 +5,14 @@ input and state through the Linux module.
 
     lmms_render_check.py --dll Grizzlewick.dll --so Grizzlewick.so --host grizzlewick-host
         --generator make_demo_loop.py --templates DIR --work DIR [--preset FILE.fxp]
+        [--wine-prefix-template PREFIX --clone-wine-prefix clone_wine_prefix.sh]
 
 The input is one second (44100 frames at 44100 Hz, LMMS's own rate, so its sample track plays
 it without resampling) of the generated drum loop. LMMS renders in blocks of 256 frames and
 ends the sample's last partial block its own way, so the whole blocks are compared: the first
-44032 frames. LMMS gets its own HOME and WINEPREFIX under --work and a writable copy of its
-configuration (it rewrites the file on exit).
+44032 frames. LMMS gets its own HOME and WINEPREFIX under --work (a hard-linked clone of
+--wine-prefix-template when given) and a writable copy of its configuration (it rewrites the
+file on exit).
 
 Exit status: 0 equal, 1 different or failed, 77 LMMS is not installed (the test is skipped).
 """
@@ -119,6 +121,8 @@ def main():
     parser.add_argument("--templates", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--preset")
+    parser.add_argument("--wine-prefix-template")
+    parser.add_argument("--clone-wine-prefix")
     parser.add_argument("--max-diff", type=float, default=0.0)
     args = parser.parse_args()
 
@@ -141,6 +145,10 @@ def main():
     make_project(os.path.join(args.templates, "sample-track-with-vst.mmp"), os.path.abspath(args.dll), wav, chunk,
                  project)
     shutil.copyfile(os.path.join(args.templates, "lmmsrc.xml"), os.path.join(work, "lmmsrc.xml"))
+    if args.wine_prefix_template:
+        r = run(["sh", args.clone_wine_prefix, args.wine_prefix_template, os.path.join(work, "wineprefix")])
+        if r is None or r.returncode != 0:
+            return fail("could not clone the wine prefix:\n" + (r.stdout if r else ""))
 
     lmms_out = os.path.join(work, "lmms.wav")
     log = render_with_lmms(lmms, xvfb_run, work, project, lmms_out)
