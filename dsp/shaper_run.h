@@ -7,12 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dsp/relaxed.h"
-#include "dsp/shaper_step.h"
+#include "dsp/shaper_levels.h"
 
 namespace grizzlewick {
-
-using ShaperTableEntries = Relaxed<std::int32_t>;  // 128 of them, written by other threads
 
 // Steps of the latest frame that was shaped (not silent).
 struct ShaperSteps {
@@ -22,12 +19,6 @@ struct ShaperSteps {
 namespace shaper {
 
 constexpr double kSilence = 1e-18;
-constexpr double kLevelStep = 0.0078125;  // 1/128
-
-// Level of a table entry. In double: 128 - entry must not overflow for any stored entry.
-inline float level(std::int32_t entry) {
-    return static_cast<float>((128.0 - entry) * kLevelStep);
-}
 
 // The sign of the input; zero (also -0) counts as positive. Branch-free: audio signs are
 // unpredictable.
@@ -62,8 +53,9 @@ void shapeRunWith(const ShaperTableEntries* table, float* l, float* r, int n, Sh
     }
 }
 
-// The same with the step lookup, four frames at a time in SSE2 (every target has it); the
-// results are bit-identical to shapeRunWith<shaperStep>. Audio thread; never allocates or locks.
-void shapeRun(const ShaperTableEntries* table, float* l, float* r, int n, ShaperSteps& steps);
+// The same from the buckets of one block, four frames at a time in SSE2 (every target has
+// it); bit-identical to shapeRunWith<shaperStep> on the table the buckets were taken from.
+// Audio thread; never allocates or locks.
+void shapeRun(const ShaperLevels& levels, float* l, float* r, int n, ShaperSteps& steps);
 
 }  // namespace grizzlewick

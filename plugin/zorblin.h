@@ -8,6 +8,7 @@
 #include "dsp/coefficient_mailbox.h"
 #include "dsp/exp_mapper.h"
 #include "dsp/relaxed.h"
+#include "dsp/shaper_levels.h"
 #include "dsp/state_variable_filter.h"
 #include "plugin/identity.h"
 #include "plugin/parameters.h"
@@ -106,6 +107,7 @@ private:
 
     CoefficientMailbox filterMailbox;
     std::uint32_t filterGenerationSeen = 0;  // audio thread only
+    ShaperLevels shaperLevels;               // audio thread only: the table as of this block
 };
 
 }  // namespace grizzlewick

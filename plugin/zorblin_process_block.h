@@ -11,7 +11,8 @@ namespace grizzlewick {
 
 // What the chain reads of the parameters, taken once at the start of each block: a change
 // from another thread lands at a block boundary, as every change from the host's own audio
-// thread does. wetDry alone is also read per sample.
+// thread does. wetDry alone is also read per run of frames (below). The shaper table is
+// taken at the same point (shaperLevels).
 struct Zorblin::BlockSettings {
     float gainL, gainR, postGain;
     bool preOn, shaperOn, postOn;
@@ -26,11 +27,12 @@ constexpr int kRun = 64;
 namespace detail {
 
 // Clip to -1 … +1. NaN becomes 0: it would otherwise stay in the filter state for ever.
-// Written as selects so that the compiler emits no branches.
+// Written as selects in the order of SSE's min and max (NaN handled first), so that the
+// compiler emits four of each per instruction and no branches.
 inline float clip(float x) {
-    x = x > 1.0f ? 1.0f : x;
-    x = x < -1.0f ? -1.0f : x;
-    return x == x ? x : 0.0f;
+    x = x == x ? x : 0.0f;
+    x = x < 1.0f ? x : 1.0f;
+    return x > -1.0f ? x : -1.0f;
 }
 
 
@@ -60,6 +62,7 @@ void Zorblin::processBlock(float** inputs, float** outputs, vst::int32 sampleFra
     if (sampleFrames <= 0) return;
     collectFilterCoefficients();
     const BlockSettings s = blockSettings();
+    if (!kReferenceSteps && s.shaperOn) shaperLevels.refresh(table.data());
     // The steps of the latest shaped frame, kept locally during the block and published at its
     // end (the editor only reads them at its idle pass).
     ShaperSteps steps{shaperStepL, shaperStepR};
@@ -79,21 +82,25 @@ void Zorblin::processBlock(float** inputs, float** outputs, vst::int32 sampleFra
             if constexpr (kReferenceSteps)
                 shapeRunWith<shaperStepReference>(table.data(), l, r, n, steps);
             else
-                shapeRun(table.data(), l, r, n, steps);
+                shapeRun(shaperLevels, l, r, n, steps);
         }
         if (s.postOn) detail::filterRun(postFilterL, postFilterR, l, r, n, s.postType);
-        for (int i = 0; i < n; ++i) {
-            // The dry signal is the raw input; with in-place buffers, index start + i is still
-            // unwritten here.
-            float yL = l[i] * s.postGain;
-            float yR = r[i] * s.postGain;
-            const float w = wetDry;  // per sample
-            if (w != 1.0f) {
-                yL = yL * w + inL[start + i] * dry;
-                yR = yR * w + inR[start + i] * dry;
+        // The weight is read again for every run: a change lands within kRun frames, while
+        // the dry weight waits for the next block. The dry signal is the raw input; with
+        // in-place buffers, index start + i is still unwritten here.
+        const float w = wetDry;
+        if (w == 1.0f) {
+            for (int i = 0; i < n; ++i) {
+                outL[start + i] = l[i] * s.postGain;
+                outR[start + i] = r[i] * s.postGain;
             }
-            outL[start + i] = yL;
-            outR[start + i] = yR;
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const float xL = inL[start + i];
+                const float xR = inR[start + i];
+                outL[start + i] = (l[i] * s.postGain) * w + xL * dry;
+                outR[start + i] = (r[i] * s.postGain) * w + xR * dry;
+            }
         }
     }
     shaperStepL = steps.left;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -48,6 +49,7 @@ float sample(std::mt19937& rng) {
 
 TEST(ShaperRun, FourAtATimeMatchesFrameByFrame) {
     std::mt19937 rng(7);
+    ShaperLevels levels;  // one for all trials: each refresh must take the new table
     for (int trial = 0; trial < 3000; ++trial) {
         Table table(rng);
         const int n = trial % 70;  // every remainder after the groups of four
@@ -58,7 +60,8 @@ TEST(ShaperRun, FourAtATimeMatchesFrameByFrame) {
         }
         std::vector<float> l2 = l, r2 = r;
         ShaperSteps a{-1, -2}, b{-1, -2};
-        shapeRun(table.entries.data(), l.data(), r.data(), n, a);
+        levels.refresh(table.entries.data());
+        shapeRun(levels, l.data(), r.data(), n, a);
         shapeRunWith<shaperStep>(table.entries.data(), l2.data(), r2.data(), n, b);
         for (int i = 0; i < n; ++i) {
             ASSERT_EQ(bits(l[i]), bits(l2[i])) << "trial " << trial << " frame " << i;
@@ -77,7 +80,9 @@ TEST(ShaperRun, WorkedFrames) {
     float l[4] = {1e-19f, 0.0f, -0.5f, -0.0f};
     float r[4] = {-1e-19f, 0.9f, 0.25f, 0.9f};
     ShaperSteps steps{-1, -1};
-    shapeRun(table.data(), l, r, 4, steps);
+    ShaperLevels levels;
+    levels.refresh(table.data());
+    shapeRun(levels, l, r, 4, steps);
     EXPECT_EQ(l[0], 0.0f);
     EXPECT_EQ(r[0], 0.0f);
     EXPECT_EQ(l[1], 1.0f) << "entry 0 = 0 gives full level, positive";
@@ -87,6 +92,29 @@ TEST(ShaperRun, WorkedFrames) {
     EXPECT_EQ(bits(l[3]), bits(1.0f)) << "-0 counts as positive";
     EXPECT_EQ(steps.left, 0);
     EXPECT_EQ(steps.right, 127);
+}
+
+// The buckets follow the table one entry at a time: a refresh after any single change takes it,
+// and a refresh with nothing changed keeps the levels.
+TEST(ShaperRun, RefreshTakesEverySingleEntryChange) {
+    std::array<ShaperTableEntries, 128> table;
+    for (int i = 0; i < 128; ++i) table[i] = i;
+    ShaperLevels levels;
+    levels.refresh(table.data());
+    for (int step = 0; step < 128; ++step) {
+        // The smallest magnitude on this step: u = a + 1 exactly at the step's threshold.
+        const float a = step == 0 ? 1e-6f : (1.0f + std::ldexp(static_cast<float>(kShaperStepThresholds[step - 1]), -23)) - 1.0f;
+        ASSERT_EQ(shaperStep(a), step);
+        table[step] = 128 + 3 * step;
+        levels.refresh(table.data());
+        levels.refresh(table.data());
+        float l[1] = {a}, r[1] = {-a};
+        ShaperSteps steps{-1, -1};
+        shapeRun(levels, l, r, 1, steps);
+        EXPECT_EQ(l[0], shaper::level(128 + 3 * step)) << step;
+        EXPECT_EQ(r[0], -shaper::level(128 + 3 * step)) << step;
+        EXPECT_EQ(steps.left, step);
+    }
 }
 
 }  // namespace
