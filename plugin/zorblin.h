@@ -98,12 +98,12 @@ protected:
     void updateFilters();
 
 private:
-    struct BlockSettings;
+    struct RunSettings;
     void updateGains();
     void setFilterType(Relaxed<float>& stored, Relaxed<std::int32_t>& type, Relaxed<bool>& on,
                        float value);
     void collectFilterCoefficients();
-    BlockSettings blockSettings() const;
+    RunSettings runSettings() const;
 
     CoefficientMailbox filterMailbox;
     std::uint32_t filterGenerationSeen = 0;  // audio thread only

@@ -18,8 +18,8 @@ void Zorblin::collectFilterCoefficients() {
     postFilterR.apply(post);
 }
 
-Zorblin::BlockSettings Zorblin::blockSettings() const {
-    return BlockSettings{gainL,        gainR,          postGain,      preFilterOn,
+Zorblin::RunSettings Zorblin::runSettings() const {
+    return RunSettings{gainL,        gainR,          postGain,      preFilterOn,
                          shaperSw == 1.0f, postFilterOn, preFilterType, postFilterType};
 }
 

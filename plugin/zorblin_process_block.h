@@ -4,16 +4,18 @@
 
 #include <cmath>
 
+#include "dsp/clip_run.h"
 #include "dsp/shaper_run.h"
 #include "plugin/zorblin.h"
 
 namespace grizzlewick {
 
-// What the chain reads of the parameters, taken once at the start of each block: a change
-// from another thread lands at a block boundary, as every change from the host's own audio
-// thread does. wetDry alone is also read per run of frames (below). The shaper table is
-// taken at the same point (shaperLevels).
-struct Zorblin::BlockSettings {
+// What the chain reads of the parameters, taken at the start of each run of kRun frames
+// (below) together with the filter coefficients: a change from another thread lands within
+// kRun frames, 1.5 ms at 44.1 kHz, whatever the host's block size. A change of the shaper
+// table lands at the next block, and so does the dry weight. Every change from the host's own
+// audio thread falls between blocks and so lands exactly where it would sample by sample.
+struct Zorblin::RunSettings {
     float gainL, gainR, postGain;
     bool preOn, shaperOn, postOn;
     std::int32_t preType, postType;
@@ -25,16 +27,6 @@ struct Zorblin::BlockSettings {
 constexpr int kRun = 64;
 
 namespace detail {
-
-// Clip to -1 … +1. NaN becomes 0: it would otherwise stay in the filter state for ever.
-// Written as selects in the order of SSE's min and max (NaN handled first), so that the
-// compiler emits four of each per instruction and no branches.
-inline float clip(float x) {
-    x = x == x ? x : 0.0f;
-    x = x < 1.0f ? x : 1.0f;
-    return x > -1.0f ? x : -1.0f;
-}
-
 
 // A filter stage over a run, L and R interleaved (independent recursions overlap in the CPU).
 inline void filterRun(CStateVariableFilter& fl, CStateVariableFilter& fr, float* l, float* r,
@@ -60,12 +52,12 @@ template <bool kReferenceSteps>
 void Zorblin::processBlock(float** inputs, float** outputs, vst::int32 sampleFrames) {
     const float dry = 1.0f - wetDry;  // once per block
     if (sampleFrames <= 0) return;
-    collectFilterCoefficients();
-    const BlockSettings s = blockSettings();
-    if (!kReferenceSteps && s.shaperOn) shaperLevels.refresh(table.data());
     // The steps of the latest shaped frame, kept locally during the block and published at its
     // end (the editor only reads them at its idle pass).
     ShaperSteps steps{shaperStepL, shaperStepR};
+    // The shaper table is taken once per block, by the first run that shapes: comparing its
+    // 128 entries costs a few hundred cycles, as much as shaping 64 frames.
+    bool tableTaken = kReferenceSteps;
     const float* inL = inputs[0];
     const float* inR = inputs[1];
     float* outL = outputs[0];
@@ -73,21 +65,23 @@ void Zorblin::processBlock(float** inputs, float** outputs, vst::int32 sampleFra
     float l[kRun], r[kRun];
     for (vst::int32 start = 0; start < sampleFrames; start += kRun) {
         const int n = sampleFrames - start < kRun ? sampleFrames - start : kRun;
-        for (int i = 0; i < n; ++i) {
-            l[i] = detail::clip(s.gainL * inL[start + i]);
-            r[i] = detail::clip(s.gainR * inR[start + i]);
-        }
+        collectFilterCoefficients();
+        const RunSettings s = runSettings();
+        gainClipRun(inL + start, s.gainL, l, n);
+        gainClipRun(inR + start, s.gainR, r, n);
         if (s.preOn) detail::filterRun(preFilterL, preFilterR, l, r, n, s.preType);
         if (s.shaperOn) {
             if constexpr (kReferenceSteps)
                 shapeRunWith<shaperStepReference>(table.data(), l, r, n, steps);
-            else
+            else {
+                if (!tableTaken) shaperLevels.refresh(table.data());
+                tableTaken = true;
                 shapeRun(shaperLevels, l, r, n, steps);
+            }
         }
         if (s.postOn) detail::filterRun(postFilterL, postFilterR, l, r, n, s.postType);
-        // The weight is read again for every run: a change lands within kRun frames, while
-        // the dry weight waits for the next block. The dry signal is the raw input; with
-        // in-place buffers, index start + i is still unwritten here.
+        // The dry signal is the raw input; with in-place buffers, index start + i is still
+        // unwritten here.
         const float w = wetDry;
         if (w == 1.0f) {
             for (int i = 0; i < n; ++i) {
