@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "dsp/clip_run.h"
+#include "tests/support/float_bits.h"
 
 namespace grizzlewick {
 namespace {
-
-std::uint32_t bits(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -36,7 +31,7 @@ TEST(ClipRun, WorkedValues) {
             std::vector<float> in(n, c.in), out(n, 123.0f);
             gainClipRun(in.data(), c.gain, out.data(), n);
             for (int i = 0; i < n; ++i)
-                ASSERT_EQ(bits(out[i]), bits(c.out)) << c.in << " * " << c.gain << ", n " << n;
+                ASSERT_EQ(floatBits(out[i]), floatBits(c.out)) << c.in << " * " << c.gain << ", n " << n;
         }
     }
 }
@@ -51,7 +46,7 @@ TEST(ClipRun, FourAtATimeMatchesOneSample) {
         for (float gain : {1.0f, 0.7071068f, 2.828427f}) {
             gainClipRun(in.data(), gain, out.data(), n);
             for (int i = 0; i < n; ++i)
-                ASSERT_EQ(bits(out[i]), bits(clipSample(gain * in[i]))) << "n " << n << " at " << i;
+                ASSERT_EQ(floatBits(out[i]), floatBits(clipSample(gain * in[i]))) << "n " << n << " at " << i;
         }
     }
 }

@@ -10,15 +10,10 @@
 #include <vector>
 
 #include "dsp/shaper_run.h"
+#include "tests/support/float_bits.h"
 
 namespace grizzlewick {
 namespace {
-
-std::uint32_t bits(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
 
 struct Table {
     explicit Table(std::mt19937& rng) {
@@ -64,8 +59,8 @@ TEST(ShaperRun, FourAtATimeMatchesFrameByFrame) {
         shapeRun(levels, l.data(), r.data(), n, a);
         shapeRunWith<shaperStep>(table.entries.data(), l2.data(), r2.data(), n, b);
         for (int i = 0; i < n; ++i) {
-            ASSERT_EQ(bits(l[i]), bits(l2[i])) << "trial " << trial << " frame " << i;
-            ASSERT_EQ(bits(r[i]), bits(r2[i])) << "trial " << trial << " frame " << i;
+            ASSERT_EQ(floatBits(l[i]), floatBits(l2[i])) << "trial " << trial << " frame " << i;
+            ASSERT_EQ(floatBits(r[i]), floatBits(r2[i])) << "trial " << trial << " frame " << i;
         }
         ASSERT_EQ(a.left, b.left) << trial;
         ASSERT_EQ(a.right, b.right) << trial;
@@ -89,7 +84,7 @@ TEST(ShaperRun, WorkedFrames) {
     EXPECT_EQ(r[1], 127.0f / 128);
     EXPECT_EQ(l[2], -111.0f / 128);
     EXPECT_EQ(r[2], 61.0f / 128);
-    EXPECT_EQ(bits(l[3]), bits(1.0f)) << "-0 counts as positive";
+    EXPECT_EQ(floatBits(l[3]), floatBits(1.0f)) << "-0 counts as positive";
     EXPECT_EQ(steps.left, 0);
     EXPECT_EQ(steps.right, 127);
 }

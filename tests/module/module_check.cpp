@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/module/module_loader.h"
+#include "tests/support/float_bits.h"
 
 using namespace grizzlewick::testing;
 
@@ -79,12 +80,6 @@ std::uint32_t wordAt(const std::vector<unsigned char>& b, int w) {
 
 void putWord(std::vector<unsigned char>& b, int w, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[w * 4 + i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-std::uint32_t bits(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
 }
 
 void sendMidi(Instance& fx, unsigned char status, unsigned char cc, unsigned char value) {
@@ -174,12 +169,12 @@ int runIdentity(const LoadedModule& m, long expectedFlags) {
     if (saved.size() == 564) {
         check(wordAt(saved, 0) == 0x3F866666u, "chunk version 1.05");
         check(wordAt(saved, 8 + 5) == 64u, "chunk table entry 5");
-        check(wordAt(saved, 137) == bits(0.5f) && wordAt(saved, 139) == bits(0.2f),
+        check(wordAt(saved, 137) == grizzlewick::floatBits(0.5f) && wordAt(saved, 139) == grizzlewick::floatBits(0.2f),
               "chunk filter words in their order");
         fx.load(saved);
         check(fx.chunk() == saved, "chunk round trip");
         std::vector<unsigned char> bad = saved;
-        putWord(bad, 0, bits(2.0f));
+        putWord(bad, 0, grizzlewick::floatBits(2.0f));
         fx.load(bad);
         check(fx.get(0) == 0.5f && fx.get(1) == 0.5f, "version 2.0 rejected with defaults");
     }
@@ -249,7 +244,7 @@ std::vector<float> makeInput(unsigned seed, bool withNonFinite) {
 struct Digest {
     std::uint64_t h = 1469598103934665603ull;
     void add(float f) {
-        const std::uint32_t u = bits(f);
+        const std::uint32_t u = grizzlewick::floatBits(f);
         for (int i = 0; i < 4; ++i) {
             h ^= (u >> (8 * i)) & 0xFF;
             h *= 1099511628211ull;
@@ -375,7 +370,7 @@ int runLoadState(const LoadedModule& m, const char* file) {
     check(loaded.chunk() == block, "loaded state saves the same bytes");
     check(reference.chunk() == block, "this module saves the same bytes for the same state");
     for (int i = 0; i < 9; ++i)
-        check(bits(loaded.get(i)) == bits(reference.get(i)), "parameter " + std::to_string(i));
+        check(grizzlewick::floatBits(loaded.get(i)) == grizzlewick::floatBits(reference.get(i)), "parameter " + std::to_string(i));
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed ? 1 : 0;
 }

@@ -9,15 +9,10 @@
 
 #include "plugin/state_chunk.h"
 #include "tests/support/effect_fixture.h"
+#include "tests/support/float_bits.h"
 
 namespace grizzlewick::testing {
 namespace {
-
-std::uint32_t bitsOf(float v) {
-    std::uint32_t b;
-    std::memcpy(&b, &v, 4);
-    return b;
-}
 
 // A copy of a block placed so that its last byte is the last readable byte before an
 // inaccessible page: reading one byte beyond the block faults.
@@ -112,7 +107,7 @@ TEST_F(StateTest, NonDefaultStateRoundTrips) {
     const std::vector<float> after = snapshot();
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(bitsOf(after[i]), bitsOf(before[i])) << "value " << i;
+        EXPECT_EQ(floatBits(after[i]), floatBits(before[i])) << "value " << i;
     EXPECT_TRUE(effect->preFilterOn);  // derived members follow
     EXPECT_EQ(effect->preFilterType, 2);
     EXPECT_EQ(save(), block);

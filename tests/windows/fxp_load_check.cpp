@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "plugin/vst/aeffect.h"
+#include "tests/support/float_bits.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ std::uint32_t bigEndian(const std::vector<unsigned char>& b, std::size_t at) {
 std::uint32_t littleEndian(const unsigned char* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
-}
-
-std::uint32_t bitsOf(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
 }
 
 bool readFile(const char* path, std::vector<unsigned char>& bytes) {
@@ -102,7 +97,7 @@ bool checkFile(EntryProc entry, const char* path) {
         if (n != static_cast<vst::intptr>(chunk.size()) || !back || std::memcmp(back, chunk.data(), chunk.size()) != 0)
             fail("effGetChunk does not return the loaded chunk (size " + std::to_string(n) + ")");
         for (int i = 0; ok && i < 9; ++i)
-            if (bitsOf(e->getParameter(e, i)) != littleEndian(&chunk[4 * kParamWord[i]]))
+            if (grizzlewick::floatBits(e->getParameter(e, i)) != littleEndian(&chunk[4 * kParamWord[i]]))
                 fail("parameter " + std::to_string(i) + " differs from its word");
         if (ok) {
             std::vector<float> l(256), r(256), outL(256), outR(256);

@@ -1,0 +1,15 @@
+// The bits of a float, for tests that compare results exactly (NaN, -0 and all).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace grizzlewick {
+
+inline std::uint32_t floatBits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+}  // namespace grizzlewick
