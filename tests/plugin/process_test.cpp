@@ -81,6 +81,26 @@ TEST_F(ProcessTest, ShaperRunsOnlyAtExactlyOne) {
     EXPECT_NE(out.first, 0.3f * gain() * 0.5f);
 }
 
+// The shaper sounds the table as it stands when a block begins: also after blocks with the
+// shaper off, and for table changes made between blocks of any length.
+TEST_F(ProcessTest, TableChangesBetweenBlocksSoundInTheNext) {
+    const float x = 0.9f;  // 0.636 after the gain: step 127
+    std::vector<float> l(100, x), r(100, -x), outL, outR;
+    struct Step { bool shaperOn; std::int32_t entry127; float level; } steps[] = {
+        {true, 1, 127.0f / 128}, {false, 64, 0.0f}, {true, 64, 64.0f / 128}, {true, 0, 1.0f},
+        {true, 0, 1.0f}, {true, -128, 2.0f}};
+    for (const Step& st : steps) {
+        effect->setParameter(kShaperSw, st.shaperOn ? 1.0f : 0.0f);
+        effect->table[127] = st.entry127;
+        process(l, r, outL, outR);
+        const float want = st.shaperOn ? st.level * 0.5f : x * gain() * 0.5f;
+        for (std::size_t i : {std::size_t{0}, std::size_t{63}, std::size_t{64}, std::size_t{99}}) {
+            EXPECT_EQ(outL[i], want) << "entry " << st.entry127 << " frame " << i;
+            EXPECT_EQ(outR[i], -want) << "entry " << st.entry127 << " frame " << i;
+        }
+    }
+}
+
 TEST_F(ProcessTest, WetDryMix) {
     effect->setParameter(kShaperSw, 0.0f);
     effect->setParameter(kPostGain, 1.0f);
