@@ -10,7 +10,7 @@ input and state through the Linux module.
 The input is one second (44100 frames at 44100 Hz, LMMS's own rate, so its sample track plays
 it without resampling) of the generated drum loop. LMMS renders in blocks of 256 frames and
 ends the sample's last partial block its own way, so the whole blocks are compared: the first
-44032 frames. LMMS gets its own HOME and WINEPREFIX under --work (a hard-linked clone of
+44032 frames. LMMS gets its own HOME and WINEPREFIX under --work (a clone of
 --wine-prefix-template when given) and a writable copy of its configuration (it rewrites the
 file on exit).
 
