@@ -21,7 +21,7 @@ done
 flags=$("$host" info "$module" | awk '$1 == "flags" { print $2 }')
 rm -f "$out/editor.png"
 if (( flags & 0x1 )); then
-  xvfb-run -a "$host" editor "$module" --state "$root/presets/fold-back.fxp" --seconds 1 \
+  sh "$root/tests/support/with_xvfb.sh" "$host" editor "$module" --state "$root/presets/fold-back.fxp" --seconds 1 \
     --screenshot "$out/editor.png"
 else
   echo "editor screenshot skipped: the module has no editor yet (flags $flags)"

@@ -1,18 +1,17 @@
 #!/bin/bash
-# The editor in a real X11 window under Xvfb: grizzlewick-host opens the Linux module's editor,
+# The editor in a real X11 window (run it on an X server, e.g. Xvfb): grizzlewick-host opens the Linux module's editor,
 # drags the left button across the shaper area with XTest, saves the state and a screenshot.
 # The saved table must hold the drawn entries, and the screenshot must equal the offscreen
 # render of the same state pixel for pixel.
-# Usage: x11_editor_check.sh HOST MODULE RENDER_TOOL WORKDIR.  Exit 77: no xvfb-run/compare.
+# Usage: x11_editor_check.sh HOST MODULE RENDER_TOOL WORKDIR
 set -euo pipefail
 host=$1 module=$2 render=$3 work=$4
-command -v xvfb-run >/dev/null && command -v compare >/dev/null || exit 77
 mkdir -p "$work"
 rm -f "$work"/shot.png "$work"/after.fxp "$work"/render.png
 
 # From column 10, row 97 up to column 120, row 17: 55 mouse steps of 2 pixels.
 x1=80 y1=200 x2=190 y2=120
-xvfb-run -a -s '-screen 0 640x480x24' "$host" editor "$module" --drag $x1,$y1:$x2,$y2 --buttons left \
+"$host" editor "$module" --drag $x1,$y1:$x2,$y2 --buttons left \
   --seconds 1 --screenshot "$work/shot.png" --save-state "$work/after.fxp"
 
 # Table entries are chunk words 8 … 135 (the int column of the dump).

@@ -27,6 +27,7 @@ namespace {
 
 const std::string kHost = GRZ_HOST_EXE;
 const std::string kProbe = GRZ_PROBE_MODULE;
+const std::string kWithXvfb = GRZ_WITH_XVFB;
 const std::string kDpf = "/usr/lib/vst/MaBitcrush-vst.so";  // 1 in, 2 out, parameter "resolution"
 const std::string kDpfEditor = "/usr/lib/vst/MVerb-vst.so";  // has a 456 x 108 editor
 const std::string kNoEntry = "/usr/lib/x86_64-linux-gnu/libm.so.6";
@@ -453,11 +454,11 @@ INSTANTIATE_TEST_SUITE_P(
 // that turns a knob, which the plug-in reports through audioMasterAutomate.
 TEST_F(HostCommand, EditorOfADebianModuleUnderXvfb) {
     if (!exists(kDpfEditor)) GTEST_SKIP() << kDpfEditor << " is not installed";
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     const std::string shot = path("shot.png");
     // The third-party editor and its GL stack leak a few objects of their own: in sanitizer
     // builds, leak reports are about them, not us.
-    const Result r = run({"xvfb-run", "-a", kHost, "editor", kDpfEditor, "--screenshot", shot, "--drag", "72,50:72,0",
+    const Result r = run({"sh", kWithXvfb, kHost, "editor", kDpfEditor, "--screenshot", shot, "--drag", "72,50:72,0",
                           "--seconds", "0.5"},
                          {"LSAN_OPTIONS=detect_leaks=0"});
     expectSuccess(r);
@@ -476,8 +477,8 @@ TEST_F(HostCommand, EditorOfADebianModuleUnderXvfb) {
 }
 
 TEST_F(HostCommand, EditorRefusesAModuleWithoutEditor) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const Result r = run({"xvfb-run", "-a", kHost, "editor", kProbe});
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    const Result r = run({"sh", kWithXvfb, kHost, "editor", kProbe});
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("grizzlewick-host: the plug-in has no editor"), std::string::npos) << r.err;

@@ -69,30 +69,25 @@ def make_project(template, dll, wav, chunk, path):
         f.write(text)
 
 
-def render_with_lmms(lmms, xvfb_run, work, project, out):
+def render_with_lmms(lmms, with_xvfb, work, project, out):
     env = dict(os.environ, HOME=os.path.join(work, "home"), WINEPREFIX=os.path.join(work, "wineprefix"),
                WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
     os.makedirs(env["HOME"], exist_ok=True)
-    cmd = [xvfb_run, "-a", lmms, "--allowroot", "-c", "lmmsrc.xml", "render", project, "-o", out,
+    cmd = ["sh", with_xvfb, lmms, "--allowroot", "-c", "lmmsrc.xml", "render", project, "-o", out,
            "-f", "wav", "-a", "-x", "1"]
     print("LMMS: " + " ".join(cmd))
-    for attempt in range(2):
-        if os.path.exists(out):
-            os.remove(out)
-        r = run(cmd, env=env, cwd=work, timeout=LMMS_TIMEOUT)
-        if r is None:
-            print(f"LMMS did not finish within {LMMS_TIMEOUT} s")
-            return None
-        # xvfb-run -a can lose a race for a display number to a parallel run: try once more.
-        if "Xvfb failed to start" in r.stdout and attempt == 0:
-            continue
-        with open(os.path.join(work, "lmms.log"), "w") as f:
-            f.write(r.stdout)
-        if r.returncode != 0 or not os.path.exists(out):
-            print(f"LMMS failed ({r.returncode}):\n{r.stdout[-3000:]}")
-            return None
-        return r.stdout
-    return None
+    if os.path.exists(out):
+        os.remove(out)
+    r = run(cmd, env=env, cwd=work, timeout=LMMS_TIMEOUT)
+    if r is None:
+        print(f"LMMS did not finish within {LMMS_TIMEOUT} s")
+        return None
+    with open(os.path.join(work, "lmms.log"), "w") as f:
+        f.write(r.stdout)
+    if r.returncode != 0 or not os.path.exists(out):
+        print(f"LMMS failed ({r.returncode}):\n{r.stdout[-3000:]}")
+        return None
+    return r.stdout
 
 
 def compare(a, b, frames):
@@ -113,7 +108,7 @@ def compare(a, b, frames):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--lmms", default="lmms")
-    parser.add_argument("--xvfb-run", default="xvfb-run")
+    parser.add_argument("--with-xvfb", required=True, help="tests/support/with_xvfb.sh")
     parser.add_argument("--dll", required=True)
     parser.add_argument("--so", required=True)
     parser.add_argument("--host", required=True)
@@ -130,9 +125,8 @@ def main():
     if lmms is None:
         print(f"SKIP: {args.lmms} is not installed")
         return SKIP
-    xvfb_run = shutil.which(args.xvfb_run)
-    if xvfb_run is None:
-        return fail(f"{args.xvfb_run} is not installed")
+    if shutil.which("Xvfb") is None:
+        return fail("Xvfb is not installed")
 
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
@@ -151,7 +145,7 @@ def main():
             return fail("could not clone the wine prefix:\n" + (r.stdout if r else ""))
 
     lmms_out = os.path.join(work, "lmms.wav")
-    log = render_with_lmms(lmms, xvfb_run, work, project, lmms_out)
+    log = render_with_lmms(lmms, args.with_xvfb, work, project, lmms_out)
     if log is None:
         return 1
     if "unique ID: QxTm" not in log:
