@@ -106,8 +106,12 @@ TEST_F(ProcessTest, WetDryMix) {
     effect->setParameter(kPostGain, 1.0f);
     const float x = 0.4f;
     const float processed = x * gain();
+    // Only exactly 1.0 leaves out the dry input: just below and above it mix in (1 - w) of it.
     struct Case { float wet; float expected; } cases[] = {
-        {1.0f, processed}, {0.0f, x}, {0.25f, processed * 0.25f + x * 0.75f}};
+        {1.0f, processed}, {0.0f, x}, {0.25f, processed * 0.25f + x * 0.75f},
+        {0.9995f, processed * 0.9995f + x * (1.0f - 0.9995f)},
+        {std::nextafter(1.0f, 0.0f), processed * std::nextafter(1.0f, 0.0f) + x * (1.0f - std::nextafter(1.0f, 0.0f))},
+        {1.5f, processed * 1.5f + x * -0.5f}};
     for (const Case& c : cases) {
         effect->setParameter(kWetDry, c.wet);
         const auto out = processFrame(x, x);
