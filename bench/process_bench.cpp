@@ -1,13 +1,19 @@
-// Cost of the audio path per stereo frame, block size 512, in four configurations.
-// Each configuration runs twice: with the step lookup the effect uses, and with the
-// straightforward step index (two logarithms per frame), so the two can be compared.
+// Cost of the audio path per stereo frame, block size 512, in six configurations. Each runs twice
+// in the same program: through the effect's processReplacing (straightforward:0) and through the
+// straightforward chain (straightforward:1: sample by sample, each filter tick as defined, the
+// decimal logarithm for every shaped sample), set up from the same effect. The second is the
+// yardstick: it shares no code with the audio path's faster forms, so a ratio between the two
+// means the same before and after any change to them.
+//
+// On a shared machine, compare within one run:
+//   taskset -c 3 grz_bench --benchmark_filter=Process --benchmark_repetitions=15
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "dsp/shaper_step.h"
-#include "plugin/zorblin_process_block.h"
+#include "plugin/zorblin_straightforward.h"
 
 namespace {
 
@@ -35,15 +41,23 @@ struct Signal {
     std::vector<float> l, r, outL, outR;
 };
 
+struct Setting {
+    vst::int32 index;
+    float value;
+};
+
+// Argument 0: the effect; 1: the straightforward chain with the effect's settings and state.
 void run(benchmark::State& st, Zorblin& fx, Signal& s) {
     float* in[2] = {s.l.data(), s.r.data()};
     float* out[2] = {s.outL.data(), s.outR.data()};
-    const bool reference = st.range(0) != 0;
+    fx.processReplacing(in, out, kBlock);  // takes the coefficients: the chain copies them
+    grizzlewick::StraightforwardChain chain = grizzlewick::straightforwardChainOf(fx);
+    const bool straightforward = st.range(0) != 0;
     for (auto _ : st) {
-        if (reference)
-            fx.processBlock<true>(in, out, kBlock);
+        if (straightforward)
+            chain.process(in, out, kBlock);
         else
-            fx.processBlock<false>(in, out, kBlock);
+            fx.processReplacing(in, out, kBlock);
         benchmark::DoNotOptimize(s.outL.data());
         benchmark::ClobberMemory();
     }
@@ -53,37 +67,40 @@ void run(benchmark::State& st, Zorblin& fx, Signal& s) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void Defaults(benchmark::State& st) {
+void configured(benchmark::State& st, std::initializer_list<Setting> settings, std::uint32_t seed) {
     Zorblin fx(silentHost);
+    for (const Setting& p : settings) fx.setParameter(p.index, p.value);
     Signal s;
-    s.noise(1, 0.8f);
+    s.noise(seed, 0.8f);
     run(st, fx, s);
 }
 
-void EverythingOn(benchmark::State& st) {
-    Zorblin fx(silentHost);
-    fx.setParameter(grizzlewick::kPreFilterType, 2.0f / 3);
-    fx.setParameter(grizzlewick::kPostFilterType, 2.0f / 3);
-    fx.setParameter(grizzlewick::kWetDry, 0.5f);
-    Signal s;
-    s.noise(2, 0.8f);
-    run(st, fx, s);
+using namespace grizzlewick;  // the parameter indices
+
+constexpr float kBandPass = 2.0f / 3;
+
+void ProcessDefaults(benchmark::State& st) { configured(st, {}, 1); }
+
+void ProcessShaperOff(benchmark::State& st) { configured(st, {{kShaperSw, 0.0f}}, 3); }
+
+void ProcessPreOnly(benchmark::State& st) {
+    configured(st, {{kPreFilterType, kBandPass}, {kWetDry, 0.5f}}, 5);
 }
 
-void ShaperAndFiltersOff(benchmark::State& st) {
-    Zorblin fx(silentHost);
-    fx.setParameter(grizzlewick::kShaperSw, 0.0f);
-    Signal s;
-    s.noise(3, 0.8f);
-    run(st, fx, s);
+void ProcessPostOnly(benchmark::State& st) {
+    configured(st, {{kPostFilterType, kBandPass}, {kWetDry, 0.5f}}, 6);
+}
+
+void ProcessEverythingOn(benchmark::State& st) {
+    configured(st, {{kPreFilterType, kBandPass}, {kPostFilterType, kBandPass}, {kWetDry, 0.5f}}, 2);
 }
 
 // A loud burst, then long silence with both filters on: the states decay towards zero and must
 // not slip into denormals (no change of the floating-point modes here).
-void SilenceAfterBurst(benchmark::State& st) {
+void ProcessSilenceAfterBurst(benchmark::State& st) {
     Zorblin fx(silentHost);
-    fx.setParameter(grizzlewick::kPreFilterType, 1.0f / 3);
-    fx.setParameter(grizzlewick::kPostFilterType, 1.0f);
+    fx.setParameter(kPreFilterType, 1.0f / 3);
+    fx.setParameter(kPostFilterType, 1.0f);
     Signal s;
     s.noise(4, 4.0f);
     float* in[2] = {s.l.data(), s.r.data()};
@@ -94,10 +111,11 @@ void SilenceAfterBurst(benchmark::State& st) {
     run(st, fx, s);
 }
 
-// Argument 0: the lookup; 1: the straightforward step index.
-BENCHMARK(Defaults)->ArgName("reference")->Arg(0)->Arg(1);
-BENCHMARK(EverythingOn)->ArgName("reference")->Arg(0)->Arg(1);
-BENCHMARK(ShaperAndFiltersOff)->ArgName("reference")->Arg(0)->Arg(1);
-BENCHMARK(SilenceAfterBurst)->ArgName("reference")->Arg(0)->Arg(1);
+BENCHMARK(ProcessDefaults)->ArgName("straightforward")->Arg(0)->Arg(1);
+BENCHMARK(ProcessShaperOff)->ArgName("straightforward")->Arg(0)->Arg(1);
+BENCHMARK(ProcessPreOnly)->ArgName("straightforward")->Arg(0)->Arg(1);
+BENCHMARK(ProcessPostOnly)->ArgName("straightforward")->Arg(0)->Arg(1);
+BENCHMARK(ProcessEverythingOn)->ArgName("straightforward")->Arg(0)->Arg(1);
+BENCHMARK(ProcessSilenceAfterBurst)->ArgName("straightforward")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -48,11 +48,7 @@ void CStateVariableFilter::apply(const Coefficients& c) {
     damp = c.damp;
 }
 
-void CStateVariableFilter::guardBand() {
-    // Lifts a tiny band state to a small normal residue: no denormals in the decay.
-    const float lifted = static_cast<float>(static_cast<double>(band) + 1e-18);
-    band = static_cast<float>(static_cast<double>(lifted) - 1e-18);
-}
+void CStateVariableFilter::guardBand() { band = grizzlewick::svf::setupGuard(band); }
 
 void CStateVariableFilter::setup(float cutoffHz, float resonance, float sampleRate) {
     const Coefficients c = compute(cutoffHz, resonance, sampleRate);

@@ -2,6 +2,8 @@
 // the band state, designed to be ticked twice per sample. No virtual operations, owns nothing.
 #pragma once
 
+#include <cmath>
+
 class CStateVariableFilter {
 public:
     // One coefficient set; the effect hands these between threads as a unit.
@@ -37,29 +39,56 @@ public:
     float oversampling = 2.0f;
 };
 
+namespace grizzlewick::svf {
+
+// The input limit of a tick, +-0.9999; a NaN input counts as silence, since the state never
+// resets and one NaN would silence the filter for good. Exactly the selects of SSE's min and
+// max after NaN is replaced, so a run can limit four inputs at once with the same bits.
+inline float limitInput(float input) {
+    float in = input == input ? input : 0.0f;
+    in = in < 0.9999f ? in : 0.9999f;
+    return in > -0.9999f ? in : -0.9999f;
+}
+
+// The band guard (band + 1e-25) - 1e-25, the sum rounded to float: it lifts a tiny band state
+// to a small residue so that a decay never enters the slow denormal range. For |band| >= 2^-56
+// it returns band unchanged (1e-25 is below half a float step there), so the tick runs it only
+// below that; the test is off the state's dependency chain and practically always predicted.
+constexpr float kGuardedBelow = 0x1p-56f;
+
+inline float guardTinyBand(float band) {
+    const float lifted = static_cast<float>(static_cast<double>(band) + 1e-25);
+    return static_cast<float>(static_cast<double>(lifted) - 1e-25);
+}
+
+// The guard every setup applies to the band state, (band + 1e-18) - 1e-18 with the sum rounded
+// to float: a tiny state becomes a small residue instead of decaying on into denormals.
+inline float setupGuard(float band) {
+    const float lifted = static_cast<float>(static_cast<double>(band) + 1e-18);
+    return static_cast<float>(static_cast<double>(lifted) - 1e-18);
+}
+
+// One tick on an already limited input, with each assignment rounded to float as defined:
+//   notch = in - damp*band, low += freq*band, high = notch - low,
+//   band = (freq*high + band) - drive*band^3, then the guard.
+// Two rewrites keep every bit and shorten the state's dependency chain: high is the float
+// subtraction notch - low (for one operation on two floats, rounding to double and then to
+// float gives the correctly rounded float result), and the guard runs only where it can change
+// the value. Audio thread; never allocates or locks.
+inline void tickLimited(float& low, float& band, float& high, double in, double freq, double damp,
+                        double drive) {
+    const double b = band;
+    const float notch = static_cast<float>(in - damp * b);
+    low = static_cast<float>(static_cast<double>(low) + freq * b);
+    high = notch - low;
+    const float next = static_cast<float>((freq * static_cast<double>(high) + b) - drive * b * b * b);
+    band = __builtin_expect(std::fabs(next) < kGuardedBelow, 0) ? guardTinyBand(next) : next;
+}
+
+}  // namespace grizzlewick::svf
+
 // Inline: the audio path runs it up to eight times per frame.
 inline void CStateVariableFilter::tick(float input) {
-    // Input limited to +-0.9999; a NaN input counts as silence, since the state never resets
-    // and one NaN would silence the filter for good.
-    float in = input;
-    if (in > 0.9999f) {
-        in = 0.9999f;
-    } else if (in < -0.9999f) {
-        in = -0.9999f;
-    } else if (in != in) {
-        in = 0.0f;
-    }
-
-    const double x = in;
-    const double d = damp;
-    const double f = freq;
-    const double g = drive;
-    const double b = band;
-
-    const float notch = static_cast<float>(x - d * b);
-    low = static_cast<float>(static_cast<double>(low) + f * b);
-    high = static_cast<float>(static_cast<double>(notch) - static_cast<double>(low));
-    const float next = static_cast<float>((f * static_cast<double>(high) + b) - g * b * b * b);
-    const float lifted = static_cast<float>(static_cast<double>(next) + 1e-25);
-    band = static_cast<float>(static_cast<double>(lifted) - 1e-25);
+    grizzlewick::svf::tickLimited(low, band, high, grizzlewick::svf::limitInput(input), freq, damp,
+                                  drive);
 }

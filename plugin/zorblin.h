@@ -36,10 +36,6 @@ public:
 
     // Audio thread; never allocates or locks.
     void processReplacing(float** inputs, float** outputs, vst::int32 sampleFrames) override;
-    // The block loop; processReplacing uses the step lookup, benchmarks compare it with the
-    // straightforward step index (kReferenceSteps). Defined in zorblin_process_block.h.
-    template <bool kReferenceSteps>
-    void processBlock(float** inputs, float** outputs, vst::int32 sampleFrames);
     // Audio thread; never allocates or locks. MIDI controllers 70, 71, 72 move parameters 0-2.
     vst::int32 processEvents(vst::VstEvents* events) override;
 
@@ -102,8 +98,8 @@ private:
     void updateGains();
     void setFilterType(Relaxed<float>& stored, Relaxed<std::int32_t>& type, Relaxed<bool>& on,
                        float value);
-    void collectFilterCoefficients();
-    RunSettings runSettings() const;
+    // Audio thread: the parameters and any new filter coefficients, at the start of a run.
+    RunSettings takeRunSettings();
 
     CoefficientMailbox filterMailbox;
     std::uint32_t filterGenerationSeen = 0;  // audio thread only

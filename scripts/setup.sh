@@ -33,10 +33,27 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup.sh: all packages present"
-  exit 0
+else
+  echo "setup.sh: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "setup.sh: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Google Benchmark's source, for the benchmark's 32-bit Windows build: Debian's source package,
+# unpacked into /usr/local/src/benchmark.
+BENCHMARK_SRC=/usr/local/src/benchmark
+if [ ! -f "$BENCHMARK_SRC/CMakeLists.txt" ]; then
+  sources=/etc/apt/sources.list.d/grizzlewick-src.sources
+  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' \
+      'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' > "$sources"
+    apt-get update -q
+  fi
+  tmp=$(mktemp -d)
+  (cd "$tmp" && apt-get source --download-only -q benchmark)
+  tar -xzf "$tmp"/benchmark_*.orig.tar.gz -C /usr/local/src
+  rm -rf "$BENCHMARK_SRC" "$tmp"
+  mv /usr/local/src/benchmark-*/ "$BENCHMARK_SRC"
+  echo "setup.sh: Google Benchmark's source in $BENCHMARK_SRC"
+fi
