@@ -5,6 +5,12 @@
 
 set(GRIZZLEWICK_WARNINGS -Wall -Wextra)
 add_compile_options(-ffp-contract=off -fno-fast-math)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12's basic-block vectorizer drops the float rounding between two double operations when
+  # it packs two such chains side by side (float(double(float(double(x) + c)) - c) becomes
+  # float(double(x) + c - c)): wrong bits. Our own SSE code packs where it pays.
+  add_compile_options(-fno-tree-slp-vectorize)
+endif()
 
 if(WIN32)
   if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")

@@ -2,6 +2,7 @@
 // and the hand-over of filter coefficients to it.
 #include "dsp/clip_run.h"
 #include "dsp/shaper_run.h"
+#include "dsp/stereo_filter.h"
 #include "plugin/zorblin.h"
 
 namespace grizzlewick {
@@ -26,82 +27,42 @@ constexpr int kStages = 5;
 constexpr int kRingGroups = 8;  // a power of two, at least kStages
 static_assert(kStages < kGroupsPerRun, "at most two runs are in flight");
 
-// A filter stage's two filters in locals (registers) for the length of a block.
-struct FilterStage {
-    explicit FilterStage(CStateVariableFilter& left, CStateVariableFilter& right)
-        : fl(left), fr(right), lowL(left.low), bandL(left.band), highL(left.high), lowR(right.low),
-          bandR(right.band), highR(right.high), freq(left.freq), damp(left.damp), drive(left.drive) {}
-
-    // New coefficients, after the band guard that each setup since the last ones owes.
-    void take(const CStateVariableFilter::Coefficients& c, std::uint32_t setups) {
-        for (std::uint32_t i = 0; i < setups; ++i) {
-            bandL = svf::setupGuard(bandL);
-            bandR = svf::setupGuard(bandR);
-        }
-        fl.cutoff = fr.cutoff = c.cutoff;
-        freq = c.freq;
-        damp = c.damp;
-    }
-
-    // Each filter ticked once with the (limited) value of its channel.
-    void tick(double xl, double xr) {
-        svf::tickLimited(lowL, bandL, highL, xl, freq, damp, drive);
-        svf::tickLimited(lowR, bandR, highR, xr, freq, damp, drive);
-    }
-
-    // The stage's response after a frame's two ticks.
-    void respond(float& l, float& r, std::int32_t type) const {
-        switch (type) {
-            case 0:
-            case 1: l = lowL; r = lowR; break;
-            case 2: l = bandL; r = bandR; break;
-            case 3: l = highL; r = highR; break;
-            default: break;  // ticked, but passed unfiltered
-        }
-    }
-
-    void store() {
-        fl.low = lowL;
-        fl.band = bandL;
-        fl.high = highL;
-        fr.low = lowR;
-        fr.band = bandR;
-        fr.high = highR;
-        fl.freq = fr.freq = static_cast<float>(freq);
-        fl.damp = fr.damp = static_cast<float>(damp);
-    }
-
-    CStateVariableFilter& fl;
-    CStateVariableFilter& fr;
-    float lowL, bandL, highL, lowR, bandR, highR;
-    double freq, damp, drive;  // floats, widened once
-};
-
 // The frames of one group through the pre-filter (kPre) and those of another through the
 // post-filter (kPost), each filter's frame ticked twice with the same value. The ticks of the
-// four recursions alternate, so that the processor always has four independent ones in sight.
-template <bool kPre, bool kPost>
-void filterGroups(FilterStage& pre, float* pl, float* pr, int np, std::int32_t preType,
-                  FilterStage& post, float* ql, float* qr, int nq, std::int32_t postType) {
-    for (int k = 0; k < kGroup; ++k) {
-        const bool p = kPre && k < np;
-        const bool q = kPost && k < nq;
-        double pxl = 0, pxr = 0, qxl = 0, qxr = 0;
-        if (p) {
-            pxl = svf::limitInput(pl[k]);
-            pxr = svf::limitInput(pr[k]);
-        }
-        if (q) {
-            qxl = svf::limitInput(ql[k]);
-            qxr = svf::limitInput(qr[k]);
-        }
-        if (p) pre.tick(pxl, pxr);
-        if (q) post.tick(qxl, qxr);
-        if (p) pre.tick(pxl, pxr);
-        if (q) post.tick(qxl, qxr);
-        if (p) pre.respond(pl[k], pr[k], preType);
-        if (q) post.respond(ql[k], qr[k], postType);
-    }
+// two stages alternate, so that the processor always has both recursions in sight; between(k)
+// runs after frame k, so that independent work can be placed among the ticks, where the
+// processor finds it while the recursions wait on their latency.
+template <bool kPre, bool kPost, typename Between>
+[[gnu::always_inline]] inline void filterGroups(StereoFilter& pre, float* pl, float* pr, int np,
+                                                std::int32_t preType, StereoFilter& post, float* ql,
+                                                float* qr, int nq, std::int32_t postType,
+                                                Between&& between) {
+    __m128 p[kGroup], q[kGroup];
+    if (kPre) toPairs(pl, pr, p);
+    if (kPost) toPairs(ql, qr, q);
+    auto frame = [&](int k) __attribute__((always_inline)) {
+        const bool tickPre = kPre && k < np;
+        const bool tickPost = kPost && k < nq;
+        const __m128d x = tickPre ? StereoFilter::limitInputs(p[k]) : _mm_setzero_pd();
+        const __m128d y = tickPost ? StereoFilter::limitInputs(q[k]) : _mm_setzero_pd();
+        if (tickPre) pre.tick(x);
+        if (tickPost) post.tick(y);
+        if (tickPre) pre.tick(x);
+        if (tickPost) post.tick(y);
+        if (tickPre) p[k] = pre.response(preType, p[k]);
+        if (tickPost) q[k] = post.response(postType, q[k]);
+    };
+    static_assert(kGroup == 4, "four frames, written out");
+    frame(0);
+    between(0);
+    frame(1);
+    between(1);
+    frame(2);
+    between(2);
+    frame(3);
+    between(3);
+    if (kPre) fromPairs(p, pl, pr);
+    if (kPost) fromPairs(q, ql, qr);
 }
 
 }  // namespace
@@ -138,7 +99,19 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
 
     RunSettings runs[2]{};  // the runs in flight, by run number modulo 2
     auto runOf = [&](int gs) -> const RunSettings& { return runs[(gs / kGroupsPerRun) & 1]; };
-    FilterStage pre(preFilterL, preFilterR), post(postFilterL, postFilterR);
+    StereoFilter pre = StereoFilter::of(preFilterL, preFilterR);
+    StereoFilter post = StereoFilter::of(postFilterL, postFilterR);
+    // A run's new coefficients reach each stage just before the stage's first frame of the run.
+    auto takePre = [&](const RunSettings& s) {
+        if (!s.setups) return;
+        pre.take(s.pre, s.setups);
+        preFilterL.cutoff = preFilterR.cutoff = s.pre.cutoff;
+    };
+    auto takePost = [&](const RunSettings& s) {
+        if (!s.setups) return;
+        post.take(s.post, s.setups);
+        postFilterL.cutoff = postFilterR.cutoff = s.post.cutoff;
+    };
     // The steps of the latest shaped frame, published at the end of the block (the editor only
     // reads them at its idle pass).
     ShaperSteps steps{shaperStepL, shaperStepR};
@@ -173,8 +146,8 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
     alignas(16) float ringL[kRingGroups][kGroup];
     alignas(16) float ringR[kRingGroups][kGroup];
     int first = 0, last = 0;
-    auto step = [&](int g) {
-        auto inFlight = [&](int gs) { return gs >= first && gs < last; };
+    auto step = [&](int g) __attribute__((always_inline)) {
+        auto inFlight = [&](int gs) __attribute__((always_inline)) { return gs >= first && gs < last; };
         auto startsRun = [&](int gs) { return inFlight(gs) && gs % kGroupsPerRun == 0; };
         if (inFlight(g)) {
             const RunSettings& s = runOf(g);
@@ -187,8 +160,8 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
         }
         // Pre-filter of group g-1 beside the post-filter of group g-3.
         const int gp = g - 1, gq = g - 3;
-        if (startsRun(gp) && runOf(gp).setups) pre.take(runOf(gp).pre, runOf(gp).setups);
-        if (startsRun(gq) && runOf(gq).setups) post.take(runOf(gq).post, runOf(gq).setups);
+        if (startsRun(gp)) takePre(runOf(gp));
+        if (startsRun(gq)) takePost(runOf(gq));
         const bool preOn = inFlight(gp) && runOf(gp).preOn;
         const bool postOn = inFlight(gq) && runOf(gq).postOn;
         float* pl = ringL[gp & (kRingGroups - 1)];
@@ -198,12 +171,13 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
         const int np = preOn ? framesOf(gp) : 0, nq = postOn ? framesOf(gq) : 0;
         const std::int32_t preType = preOn ? runOf(gp).preType : 0;
         const std::int32_t postType = postOn ? runOf(gq).postType : 0;
+        auto nothing = [](int) {};
         if (preOn && postOn)
-            filterGroups<true, true>(pre, pl, pr, np, preType, post, ql, qr, nq, postType);
+            filterGroups<true, true>(pre, pl, pr, np, preType, post, ql, qr, nq, postType, nothing);
         else if (preOn)
-            filterGroups<true, false>(pre, pl, pr, np, preType, post, ql, qr, nq, postType);
+            filterGroups<true, false>(pre, pl, pr, np, preType, post, ql, qr, nq, postType, nothing);
         else if (postOn)
-            filterGroups<false, true>(pre, pl, pr, np, preType, post, ql, qr, nq, postType);
+            filterGroups<false, true>(pre, pl, pr, np, preType, post, ql, qr, nq, postType, nothing);
         // Shaper of group g-2.
         const int gs = g - 2;
         if (inFlight(gs) && runOf(gs).shaperOn)
@@ -213,6 +187,58 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
         if (inFlight(gm))
             mix(runOf(gm), ringL[gm & (kRingGroups - 1)], ringR[gm & (kRingGroups - 1)],
                 gm * kGroup, framesOf(gm));
+    };
+    // The same for a group g whose four predecessors are in flight too, all of them of four
+    // frames: no stage needs to ask whether it has a group.
+    const int fullGroups = sampleFrames / kGroup;
+    auto steadyStep = [&](int g) __attribute__((always_inline)) {
+        auto ringOf = [&](float (&ring)[kRingGroups][kGroup], int gs) { return ring[gs & (kRingGroups - 1)]; };
+        auto settingsOf = [&](int gs) -> const RunSettings& { return runs[(gs >> 4) & 1]; };
+        static_assert(kGroupsPerRun == 16, "run of a group is a shift");
+        const int gp = g - 1, gs = g - 2, gq = g - 3, gm = g - 4;
+        if ((gp & (kGroupsPerRun - 1)) == 0) takePre(settingsOf(gp));
+        if ((gq & (kGroupsPerRun - 1)) == 0) takePost(settingsOf(gq));
+        const RunSettings& sp = settingsOf(gp);
+        const RunSettings& sq = settingsOf(gq);
+        // Gain of group g, shaper of g-2, output of g-4: among the filters' frames.
+        auto between = [&](int k) __attribute__((always_inline)) {
+            if (k == 0) {
+                const RunSettings& sg = settingsOf(g);
+                gainClipRun(inL + g * kGroup, sg.gainL, ringOf(ringL, g), kGroup);
+                gainClipRun(inR + g * kGroup, sg.gainR, ringOf(ringR, g), kGroup);
+            } else if (k == 1) {
+                if (settingsOf(gs).shaperOn) shape(ringOf(ringL, gs), ringOf(ringR, gs));
+            } else if (k == 2) {
+                const RunSettings& sm = settingsOf(gm);
+                const float* yl = ringOf(ringL, gm);
+                const float* yr = ringOf(ringR, gm);
+                const int at = gm * kGroup;
+                const __m128 postGain4 = _mm_set1_ps(sm.postGain);
+                const __m128 wl = _mm_mul_ps(_mm_load_ps(yl), postGain4);
+                const __m128 wr = _mm_mul_ps(_mm_load_ps(yr), postGain4);
+                if (sm.wet == 1.0f) {
+                    _mm_storeu_ps(outL + at, wl);
+                    _mm_storeu_ps(outR + at, wr);
+                } else {
+                    const __m128 wet4 = _mm_set1_ps(sm.wet), dry4 = _mm_set1_ps(dry);
+                    const __m128 xl = _mm_loadu_ps(inL + at), xr = _mm_loadu_ps(inR + at);
+                    _mm_storeu_ps(outL + at, _mm_add_ps(_mm_mul_ps(wl, wet4), _mm_mul_ps(xl, dry4)));
+                    _mm_storeu_ps(outR + at, _mm_add_ps(_mm_mul_ps(wr, wet4), _mm_mul_ps(xr, dry4)));
+                }
+            }
+        };
+        float* pl = ringOf(ringL, gp);
+        float* pr = ringOf(ringR, gp);
+        float* ql = ringOf(ringL, gq);
+        float* qr = ringOf(ringR, gq);
+        if (sp.preOn && sq.postOn)
+            filterGroups<true, true>(pre, pl, pr, kGroup, sp.preType, post, ql, qr, kGroup, sq.postType, between);
+        else if (sp.preOn)
+            filterGroups<true, false>(pre, pl, pr, kGroup, sp.preType, post, ql, qr, 0, 0, between);
+        else if (sq.postOn)
+            filterGroups<false, true>(pre, pl, pr, 0, 0, post, ql, qr, kGroup, sq.postType, between);
+        else
+            for (int k = 0; k < kGroup; ++k) between(k);
     };
     auto drain = [&] {
         for (int g = last; g < last + kStages - 1; ++g) step(g);
@@ -229,7 +255,10 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
             if (first == last) first = last = g0;
             for (int g = g0; g < g1; ++g) {
                 last = g + 1;
-                step(g);
+                if (g >= first + kStages - 1 && g < fullGroups)
+                    steadyStep(g);
+                else
+                    step(g);
             }
             continue;
         }
@@ -237,10 +266,8 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
         // the runs before it have left the staggered stages.
         drain();
         first = last = g1;
-        if (s.setups) {
-            pre.take(s.pre, s.setups);
-            post.take(s.post, s.setups);
-        }
+        takePre(s);
+        takePost(s);
         const int at = g0 * kGroup;
         const int n = sampleFrames - at < kRun ? sampleFrames - at : kRun;
         gainClipRun(inL + at, s.gainL, l, n);
@@ -265,8 +292,8 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
         mix(s, l, r, at, n);
     }
     drain();
-    pre.store();
-    post.store();
+    pre.store(preFilterL, preFilterR);
+    post.store(postFilterL, postFilterR);
     tracker.finish(steps);
     shaperStepL = steps.left;
     shaperStepR = steps.right;
