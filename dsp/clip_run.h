@@ -16,7 +16,7 @@ inline float clipSample(float x) {
 // out[i] = clipSample(gain * in[i]), four samples per SSE2 instruction (every target has it):
 // _mm_min_ps(x, 1) is x < 1 ? x : 1 and _mm_max_ps(x, -1) is x > -1 ? x : -1, to the bit.
 // Audio thread; never allocates or locks.
-inline void gainClipRun(const float* in, float gain, float* out, int n) {
+[[gnu::always_inline]] inline void gainClipRun(const float* in, float gain, float* out, int n) {
     const __m128 g = _mm_set1_ps(gain);
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 minusOne = _mm_set1_ps(-1.0f);

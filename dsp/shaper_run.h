@@ -70,7 +70,7 @@ inline __m128 bucketRow(const ShaperBucket* buckets, std::uint32_t index) {
 }
 
 // Levels (unsigned) of four magnitudes, each >= 0 or NaN.
-inline __m128 levels4(const ShaperBucket* buckets, __m128 a) {
+[[gnu::always_inline]] inline __m128 levels4(const ShaperBucket* buckets, __m128 a) {
     const __m128 u = _mm_min_ps(_mm_add_ps(a, _mm_set1_ps(1.0f)), _mm_set1_ps(kBelowTwo));
     const __m128i sig = _mm_sub_epi32(_mm_castps_si128(u), _mm_set1_epi32(0x3F800000));
     alignas(16) std::uint32_t index[4];
@@ -113,7 +113,7 @@ private:
 // Four frames in place from the buckets of one block, in SSE2 (every target has it);
 // bit-identical to shapeRunWith<shaperStep> on the table the buckets were taken from.
 // Audio thread; never allocates or locks.
-inline void shapeGroup(const ShaperBucket* buckets, float* l, float* r, ShaperStepTracker& tracker) {
+[[gnu::always_inline]] inline void shapeGroup(const ShaperBucket* buckets, float* l, float* r, ShaperStepTracker& tracker) {
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 signBit = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(0x80000000u)));
     const __m128 silence = _mm_set1_ps(shaper::kSilenceFloat);

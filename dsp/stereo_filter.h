@@ -59,7 +59,7 @@ public:
 
     // The tick's input limit for a pair of inputs, widened to double: NaN to 0, then the min
     // and max whose selects are those of svf::limitInput.
-    static __m128d limitInputs(__m128 lr) {
+    [[gnu::always_inline]] static __m128d limitInputs(__m128 lr) {
         const __m128 x = _mm_and_ps(lr, _mm_cmpord_ps(lr, lr));
         const __m128 limited = _mm_max_ps(_mm_min_ps(x, _mm_set1_ps(0.9999f)), _mm_set1_ps(-0.9999f));
         return _mm_cvtps_pd(limited);
@@ -67,7 +67,7 @@ public:
 
     // One tick of both filters (svf::tickLimited lane by lane). Audio thread; never allocates
     // or locks.
-    void tick(__m128d in) {
+    [[gnu::always_inline]] void tick(__m128d in) {
         const __m128d b = _mm_cvtps_pd(band);
         const __m128 notch = _mm_cvtpd_ps(_mm_sub_pd(in, _mm_mul_pd(damp, b)));
         low = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(low), _mm_mul_pd(freq, b)));
@@ -83,7 +83,7 @@ public:
 
     // The response of the stage after a frame's two ticks: 0 and 1 low, 2 band, 3 high; any
     // other leaves the unfiltered pair.
-    __m128 response(std::int32_t type, __m128 unfiltered) const {
+    [[gnu::always_inline]] __m128 response(std::int32_t type, __m128 unfiltered) const {
         switch (type) {
             case 0:
             case 1: return low;
@@ -96,7 +96,7 @@ public:
 private:
     static __m128 pair(float l, float r) { return _mm_setr_ps(l, r, 0.0f, 0.0f); }
 
-    static __m128 guarded(__m128 next) {
+    [[gnu::noinline]] static __m128 guarded(__m128 next) {
         alignas(16) float v[4];
         _mm_store_ps(v, next);
         for (int i = 0; i < 2; ++i)
@@ -110,7 +110,7 @@ private:
 
 // Four frames of separate left and right samples as four (left, right) pairs in lanes 0 and 1,
 // and back.
-inline void toPairs(const float* l, const float* r, __m128 pairs[4]) {
+[[gnu::always_inline]] inline void toPairs(const float* l, const float* r, __m128 pairs[4]) {
     const __m128 lo = _mm_unpacklo_ps(_mm_loadu_ps(l), _mm_loadu_ps(r));  // l0 r0 l1 r1
     const __m128 hi = _mm_unpackhi_ps(_mm_loadu_ps(l), _mm_loadu_ps(r));  // l2 r2 l3 r3
     pairs[0] = lo;
@@ -119,7 +119,7 @@ inline void toPairs(const float* l, const float* r, __m128 pairs[4]) {
     pairs[3] = _mm_movehl_ps(hi, hi);
 }
 
-inline void fromPairs(const __m128 pairs[4], float* l, float* r) {
+[[gnu::always_inline]] inline void fromPairs(const __m128 pairs[4], float* l, float* r) {
     const __m128 a = _mm_movelh_ps(pairs[0], pairs[1]);  // l0 r0 l1 r1
     const __m128 b = _mm_movelh_ps(pairs[2], pairs[3]);  // l2 r2 l3 r3
     _mm_storeu_ps(l, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
