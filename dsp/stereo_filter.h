@@ -13,6 +13,24 @@
 
 namespace grizzlewick {
 
+namespace stereo {
+
+// Lane constants as 16-byte rows in memory: the instructions take them as operands directly.
+struct alignas(16) Row {
+    float v[4];
+    __m128 load() const { return _mm_load_ps(v); }
+};
+inline constexpr Row kInputLimit{{0.9999f, 0.9999f, 0.9999f, 0.9999f}};
+inline constexpr Row kMinusInputLimit{{-0.9999f, -0.9999f, -0.9999f, -0.9999f}};
+inline constexpr Row kGuardedBelow{{svf::kGuardedBelow, svf::kGuardedBelow, svf::kGuardedBelow, svf::kGuardedBelow}};
+struct alignas(16) MaskRow {
+    std::uint32_t v[4];
+    __m128 load() const { return _mm_load_ps(reinterpret_cast<const float*>(v)); }
+};
+inline constexpr MaskRow kMagnitudeMask{{0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu}};
+
+}  // namespace stereo
+
 class StereoFilter {
 public:
     static StereoFilter of(const CStateVariableFilter& left, const CStateVariableFilter& right) {
@@ -43,7 +61,7 @@ public:
 
     // New coefficients for both filters (one set per stage), after the band guard that each
     // setup since the last ones owes.
-    void take(const CStateVariableFilter::Coefficients& c, std::uint32_t setups) {
+    [[gnu::always_inline]] void take(const CStateVariableFilter::Coefficients& c, std::uint32_t setups) {
         if (setups) {
             alignas(16) float b[4];
             _mm_store_ps(b, band);
@@ -61,7 +79,7 @@ public:
     // and max whose selects are those of svf::limitInput.
     [[gnu::always_inline]] static __m128d limitInputs(__m128 lr) {
         const __m128 x = _mm_and_ps(lr, _mm_cmpord_ps(lr, lr));
-        const __m128 limited = _mm_max_ps(_mm_min_ps(x, _mm_set1_ps(0.9999f)), _mm_set1_ps(-0.9999f));
+        const __m128 limited = _mm_max_ps(_mm_min_ps(x, stereo::kInputLimit.load()), stereo::kMinusInputLimit.load());
         return _mm_cvtps_pd(limited);
     }
 
@@ -76,8 +94,8 @@ public:
         const __m128 next =
             _mm_cvtpd_ps(_mm_sub_pd(_mm_add_pd(_mm_mul_pd(freq, _mm_cvtps_pd(high)), b), cubic));
         // Lanes 2 and 3 are 0 and would always ask for the guard: only 0 and 1 count.
-        const __m128 magnitude = _mm_and_ps(next, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
-        const int tiny = _mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(svf::kGuardedBelow))) & 3;
+        const __m128 magnitude = _mm_and_ps(next, stereo::kMagnitudeMask.load());
+        const int tiny = _mm_movemask_ps(_mm_cmplt_ps(magnitude, stereo::kGuardedBelow.load())) & 3;
         band = __builtin_expect(tiny != 0, 0) ? guarded(next) : next;
     }
 

@@ -102,12 +102,12 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
     StereoFilter pre = StereoFilter::of(preFilterL, preFilterR);
     StereoFilter post = StereoFilter::of(postFilterL, postFilterR);
     // A run's new coefficients reach each stage just before the stage's first frame of the run.
-    auto takePre = [&](const RunSettings& s) {
+    auto takePre = [&](const RunSettings& s) __attribute__((always_inline)) {
         if (!s.setups) return;
         pre.take(s.pre, s.setups);
         preFilterL.cutoff = preFilterR.cutoff = s.pre.cutoff;
     };
-    auto takePost = [&](const RunSettings& s) {
+    auto takePost = [&](const RunSettings& s) __attribute__((always_inline)) {
         if (!s.setups) return;
         post.take(s.post, s.setups);
         postFilterL.cutoff = postFilterR.cutoff = s.post.cutoff;
@@ -119,14 +119,14 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
     // The table is taken once per block, by the first run that shapes: comparing its 128
     // entries costs a few hundred cycles, as much as shaping 64 frames.
     bool tableTaken = false;
-    auto shape = [&](float* l, float* r) {
+    auto shape = [&](float* l, float* r) __attribute__((always_inline)) {
         if (!tableTaken) shaperLevels.refresh(table.data());
         tableTaken = true;
         shapeGroup(shaperLevels.buckets(), l, r, tracker);
     };
     // Output gain and mix of n frames from a run's buffers. The dry signal is the raw input;
     // with in-place buffers, these frames are still unwritten here.
-    auto mix = [&](const RunSettings& s, const float* yl, const float* yr, int at, int n) {
+    auto mix = [&](const RunSettings& s, const float* yl, const float* yr, int at, int n) __attribute__((always_inline)) {
         if (s.wet == 1.0f) {
             for (int k = 0; k < n; ++k) {
                 outL[at + k] = yl[k] * s.postGain;
@@ -240,7 +240,7 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
         else
             for (int k = 0; k < kGroup; ++k) between(k);
     };
-    auto drain = [&] {
+    auto drain = [&]() __attribute__((always_inline)) {
         for (int g = last; g < last + kStages - 1; ++g) step(g);
         first = last;
     };
