@@ -85,18 +85,30 @@ public:
 
     // One tick of both filters (svf::tickLimited lane by lane). Audio thread; never allocates
     // or locks.
+    //
+    // The band update (freq*high + band) - drive*band^3 ends the state's dependency chain, and
+    // its two roundings in double cost a latency each. The chain therefore goes on with
+    // freq*high + (band - drive*band^3), whose inner part is ready early: that sum differs from
+    // the defined one by a few units in the last place of a double at most, and so, after the
+    // rounding to float, practically never. The defined value is computed beside it, off the
+    // chain, and wherever the two floats differ (or the guard is due) the defined one is taken.
     [[gnu::always_inline]] void tick(__m128d in) {
         const __m128d b = _mm_cvtps_pd(band);
         const __m128 notch = _mm_cvtpd_ps(_mm_sub_pd(in, _mm_mul_pd(damp, b)));
         low = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(low), _mm_mul_pd(freq, b)));
         high = _mm_sub_ps(notch, low);
         const __m128d cubic = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(drive, b), b), b);
-        const __m128 next =
-            _mm_cvtpd_ps(_mm_sub_pd(_mm_add_pd(_mm_mul_pd(freq, _mm_cvtps_pd(high)), b), cubic));
+        const __m128d product = _mm_mul_pd(freq, _mm_cvtps_pd(high));
+        const __m128 next = _mm_cvtpd_ps(_mm_sub_pd(_mm_add_pd(product, b), cubic));
+        const __m128 early = _mm_cvtpd_ps(_mm_add_pd(product, _mm_sub_pd(b, cubic)));
         // Lanes 2 and 3 are 0 and would always ask for the guard: only 0 and 1 count.
-        const __m128 magnitude = _mm_and_ps(next, stereo::kMagnitudeMask.load());
-        const int tiny = _mm_movemask_ps(_mm_cmplt_ps(magnitude, stereo::kGuardedBelow.load())) & 3;
-        band = __builtin_expect(tiny != 0, 0) ? guarded(next) : next;
+        const __m128 magnitude = _mm_and_ps(early, stereo::kMagnitudeMask.load());
+        const __m128 rare = _mm_or_ps(_mm_cmplt_ps(magnitude, stereo::kGuardedBelow.load()),
+                                      _mm_cmpneq_ps(early, next));
+        if (__builtin_expect((_mm_movemask_ps(rare) & 3) != 0, 0))
+            band = guarded(next);
+        else
+            band = early;
     }
 
     // The response of the stage after a frame's two ticks: 0 and 1 low, 2 band, 3 high; any

@@ -124,21 +124,34 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
         tableTaken = true;
         shapeGroup(shaperLevels.buckets(), l, r, tracker);
     };
-    // Output gain and mix of n frames from a run's buffers. The dry signal is the raw input;
-    // with in-place buffers, these frames are still unwritten here.
-    auto mix = [&](const RunSettings& s, const float* yl, const float* yr, int at, int n) __attribute__((always_inline)) {
-        if (s.wet == 1.0f) {
-            for (int k = 0; k < n; ++k) {
-                outL[at + k] = yl[k] * s.postGain;
-                outR[at + k] = yr[k] * s.postGain;
+    // Output gain and mix of n frames from a run's buffers, four at a time in SSE (the same
+    // operations as one by one, so the same bits). The dry signal is the raw input; with
+    // in-place buffers, these frames are still unwritten here.
+    auto mix = [&](const RunSettings& s, const float* yl, const float* yr, int at, int n)
+                   __attribute__((always_inline)) {
+        const bool wetOnly = s.wet == 1.0f;
+        const __m128 postGain4 = _mm_set1_ps(s.postGain);
+        const __m128 wet4 = _mm_set1_ps(s.wet), dry4 = _mm_set1_ps(dry);
+        int k = 0;
+        for (; k + kGroup <= n; k += kGroup) {
+            __m128 l4 = _mm_mul_ps(_mm_loadu_ps(yl + k), postGain4);
+            __m128 r4 = _mm_mul_ps(_mm_loadu_ps(yr + k), postGain4);
+            if (!wetOnly) {
+                l4 = _mm_add_ps(_mm_mul_ps(l4, wet4), _mm_mul_ps(_mm_loadu_ps(inL + at + k), dry4));
+                r4 = _mm_add_ps(_mm_mul_ps(r4, wet4), _mm_mul_ps(_mm_loadu_ps(inR + at + k), dry4));
             }
-        } else {
-            for (int k = 0; k < n; ++k) {
-                const float xL = inL[at + k];
-                const float xR = inR[at + k];
-                outL[at + k] = (yl[k] * s.postGain) * s.wet + xL * dry;
-                outR[at + k] = (yr[k] * s.postGain) * s.wet + xR * dry;
+            _mm_storeu_ps(outL + at + k, l4);
+            _mm_storeu_ps(outR + at + k, r4);
+        }
+        for (; k < n; ++k) {
+            float l1 = yl[k] * s.postGain;
+            float r1 = yr[k] * s.postGain;
+            if (!wetOnly) {
+                l1 = l1 * s.wet + inL[at + k] * dry;
+                r1 = r1 * s.wet + inR[at + k] * dry;
             }
+            outL[at + k] = l1;
+            outR[at + k] = r1;
         }
     };
 
@@ -209,22 +222,7 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
             } else if (k == 1) {
                 if (settingsOf(gs).shaperOn) shape(ringOf(ringL, gs), ringOf(ringR, gs));
             } else if (k == 2) {
-                const RunSettings& sm = settingsOf(gm);
-                const float* yl = ringOf(ringL, gm);
-                const float* yr = ringOf(ringR, gm);
-                const int at = gm * kGroup;
-                const __m128 postGain4 = _mm_set1_ps(sm.postGain);
-                const __m128 wl = _mm_mul_ps(_mm_load_ps(yl), postGain4);
-                const __m128 wr = _mm_mul_ps(_mm_load_ps(yr), postGain4);
-                if (sm.wet == 1.0f) {
-                    _mm_storeu_ps(outL + at, wl);
-                    _mm_storeu_ps(outR + at, wr);
-                } else {
-                    const __m128 wet4 = _mm_set1_ps(sm.wet), dry4 = _mm_set1_ps(dry);
-                    const __m128 xl = _mm_loadu_ps(inL + at), xr = _mm_loadu_ps(inR + at);
-                    _mm_storeu_ps(outL + at, _mm_add_ps(_mm_mul_ps(wl, wet4), _mm_mul_ps(xl, dry4)));
-                    _mm_storeu_ps(outR + at, _mm_add_ps(_mm_mul_ps(wr, wet4), _mm_mul_ps(xr, dry4)));
-                }
+                mix(settingsOf(gm), ringOf(ringL, gm), ringOf(ringR, gm), gm * kGroup, kGroup);
             }
         };
         float* pl = ringOf(ringL, gp);
@@ -241,6 +239,7 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
             for (int k = 0; k < kGroup; ++k) between(k);
     };
     auto drain = [&]() __attribute__((always_inline)) {
+        if (first == last) return;
         for (int g = last; g < last + kStages - 1; ++g) step(g);
         first = last;
     };
