@@ -1,0 +1,181 @@
+// The filter's fast tick forms against the tick as defined (StraightforwardFilter): the scalar
+// CStateVariableFilter::tick and the two-lane StereoFilter give the same bits for random states
+// and inputs, tiny states around the band guard, NaN, infinities and every cutoff, and the
+// stereo form's rare paths (the guard, and an early band sum that rounds differently) take
+// the defined value.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+#include "dsp/stereo_filter.h"
+#include "dsp/straightforward_chain.h"
+#include "tests/support/float_bits.h"
+
+namespace grizzlewick {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+StraightforwardFilter straightforwardFrom(const CStateVariableFilter& f) {
+    StraightforwardFilter s;
+    s.low = f.low;
+    s.band = f.band;
+    s.high = f.high;
+    s.freq = f.freq;
+    s.damp = f.damp;
+    s.drive = f.drive;
+    return s;
+}
+
+// A state of the kind the tests need: mostly ordinary, often tiny (around the guard's 2^-56 and
+// far below), sometimes at the input limit's reach.
+float stateValue(std::mt19937& rng) {
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-90, -40);
+    switch (kind(rng)) {
+        case 0: return std::ldexp(unit(rng), exponent(rng));  // tiny, both sides of 2^-56
+        case 1: return 0.0f;
+        case 2: return 4.0f * unit(rng);
+        default: return unit(rng);
+    }
+}
+
+float inputValue(std::mt19937& rng) {
+    std::uniform_int_distribution<int> kind(0, 19);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    switch (kind(rng)) {
+        case 0: return kNaN;
+        case 1: return kInf;
+        case 2: return -kInf;
+        case 3: return 1e-20f * unit(rng);
+        case 4: return 0.0f;
+        case 5: return 3.0f * unit(rng);
+        default: return unit(rng);
+    }
+}
+
+bool sameState(const CStateVariableFilter& a, const StraightforwardFilter& b) {
+    return floatBits(a.low) == floatBits(b.low) && floatBits(a.band) == floatBits(b.band) &&
+           floatBits(a.high) == floatBits(b.high);
+}
+
+const float kCutoffs[] = {31.0f, 100.0f, 562.617f, 1000.0f, 5550.0f, 14700.0f, 22050.0f};
+const float kResonances[] = {0.0f, 0.15f, 1.0f};
+
+TEST(FilterTickForms, ScalarAndStereoTicksEqualTheDefinedTick) {
+    std::mt19937 rng(29);
+    for (float cutoff : kCutoffs) {
+        for (float resonance : kResonances) {
+            CStateVariableFilter l, r;
+            l.setup(cutoff, resonance, 44100.0f);
+            r.setup(cutoff, resonance, 44100.0f);
+            for (int trial = 0; trial < 4000; ++trial) {
+                // Fresh states now and then, otherwise the states the ticks themselves reach.
+                if (trial % 50 == 0) {
+                    for (CStateVariableFilter* f : {&l, &r}) {
+                        f->low = stateValue(rng);
+                        f->band = stateValue(rng);
+                        f->high = stateValue(rng);
+                    }
+                }
+                StraightforwardFilter wantL = straightforwardFrom(l), wantR = straightforwardFrom(r);
+                CStateVariableFilter scalarL = l, scalarR = r;
+                StereoFilter stereo = StereoFilter::of(l, r);
+                const float xl = inputValue(rng);
+                const float xr = trial % 3 == 0 ? xl : inputValue(rng);
+                for (int tick = 0; tick < 2; ++tick) {  // a frame: two ticks with one value
+                    wantL.tick(xl);
+                    wantR.tick(xr);
+                    scalarL.tick(xl);
+                    scalarR.tick(xr);
+                    stereo.tick(StereoFilter::limitInputs(_mm_setr_ps(xl, xr, 0.0f, 0.0f)));
+                }
+                ASSERT_TRUE(sameState(scalarL, wantL)) << cutoff << " Hz, trial " << trial;
+                ASSERT_TRUE(sameState(scalarR, wantR)) << cutoff << " Hz, trial " << trial;
+                CStateVariableFilter stereoL = l, stereoR = r;
+                stereo.store(stereoL, stereoR);
+                ASSERT_TRUE(sameState(stereoL, wantL)) << cutoff << " Hz, trial " << trial << ", stereo left";
+                ASSERT_TRUE(sameState(stereoR, wantR)) << cutoff << " Hz, trial " << trial << ", stereo right";
+                l = scalarL;
+                r = scalarR;
+            }
+        }
+    }
+}
+
+// The band guard sits at |band| < 2^-56: states right at its edge, on both sides, and far below.
+TEST(FilterTickForms, BandsAroundTheGuardEdge) {
+    CStateVariableFilter f;
+    f.setup(562.617f, 0.15f, 44100.0f);
+    const float edge = svf::kGuardedBelow;
+    const float bands[] = {edge, std::nextafter(edge, 0.0f), std::nextafter(edge, 1.0f), -edge,
+                           -std::nextafter(edge, 0.0f), 1e-30f, -1e-40f, 1e-45f, 0.0f, -0.0f};
+    for (float band : bands) {
+        for (float input : {0.0f, 1e-30f, -1e-18f}) {
+            for (float low : {0.0f, 1e-20f, -0.25f}) {
+                CStateVariableFilter a = f;
+                a.band = band;
+                a.low = low;
+                StraightforwardFilter want = straightforwardFrom(a);
+                CStateVariableFilter stereoL = a, stereoR = a;
+                StereoFilter s = StereoFilter::of(a, a);
+                want.tick(input);
+                a.tick(input);
+                s.tick(StereoFilter::limitInputs(_mm_set1_ps(input)));
+                s.store(stereoL, stereoR);
+                EXPECT_TRUE(sameState(a, want)) << "band " << band << ", input " << input;
+                EXPECT_TRUE(sameState(stereoL, want)) << "band " << band << ", input " << input;
+                EXPECT_TRUE(sameState(stereoR, want)) << "band " << band << ", input " << input;
+            }
+        }
+    }
+}
+
+// (freq*high + band) - drive*band^3 and freq*high + (band - drive*band^3) round differently
+// where the sum nearly cancels: states found so, through the stereo tick, still give the
+// defined value.
+TEST(FilterTickForms, AnEarlySumThatRoundsDifferentlyGivesWayToTheDefinedOne) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    CStateVariableFilter f;
+    f.setup(14700.0f, 0.15f, 44100.0f);
+    int found = 0;
+    for (int trial = 0; trial < 2000000 && found < 20; ++trial) {
+        CStateVariableFilter a = f;
+        a.band = 3.0f * unit(rng);
+        a.low = unit(rng);
+        // An input that makes high nearly cancel band - drive*band^3 after the scaling by freq.
+        const double b = a.band, d = a.damp, fr = a.freq, g = a.drive;
+        const float low1 = static_cast<float>(a.low + fr * b);
+        const double wantedHigh = -(b - g * b * b * b) / fr;
+        const float input = static_cast<float>(wantedHigh + low1 + d * b) * (1.0f + 1e-3f * unit(rng));
+        if (!(std::fabs(input) < 0.9999f)) continue;
+        const float notch = static_cast<float>(input - d * b);
+        const float high = notch - low1;
+        const double product = fr * static_cast<double>(high);
+        const float defined = static_cast<float>((product + b) - g * b * b * b);
+        const float early = static_cast<float>(product + (b - g * b * b * b));
+        if (floatBits(defined) == floatBits(early)) continue;
+        ++found;
+        StraightforwardFilter want = straightforwardFrom(a);
+        want.tick(input);
+        CStateVariableFilter stereoL = a, stereoR = a;
+        StereoFilter s = StereoFilter::of(a, a);
+        s.tick(StereoFilter::limitInputs(_mm_set1_ps(input)));
+        s.store(stereoL, stereoR);
+        ASSERT_TRUE(sameState(stereoL, want)) << "trial " << trial;
+        ASSERT_TRUE(sameState(stereoR, want)) << "trial " << trial;
+        if (std::fabs(defined) >= svf::kGuardedBelow) {
+            ASSERT_EQ(floatBits(want.band), floatBits(defined));
+        }
+    }
+    EXPECT_EQ(found, 20) << "too few states where the two sums round apart";
+}
+
+}  // namespace
+}  // namespace grizzlewick
