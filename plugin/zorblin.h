@@ -95,6 +95,7 @@ protected:
 
 private:
     struct RunSettings;
+    class Block;  // one block through the chain (zorblin_process.cpp)
     void updateGains();
     void setFilterType(Relaxed<float>& stored, Relaxed<std::int32_t>& type, Relaxed<bool>& on,
                        float value);

@@ -15,12 +15,13 @@ namespace {
 // and so lands exactly where it would sample by sample.
 constexpr int kRun = 64;
 
-// The chain runs over groups of four frames with its stages staggered: in one step, group g
-// passes the gain and clip, g-1 the pre-filter, g-2 the shaper, g-3 the post-filter and g-4
-// the output gain and mix. The two filters' recursions (left and right of each) are then
+// While a filter stage is on, the chain runs over groups of four frames with its stages
+// staggered: in one step, group g passes the gain and clip, g-1 the pre-filter, g-2 the shaper,
+// g-3 the post-filter and g-4 the output gain and mix. The two filters' recursions are then
 // independent of each other and overlap in the processor, and the cheap stages run in their
 // shadow. Only the filters carry state from frame to frame, and each still sees its frames in
-// order, so every result bit is that of the chain run sample by sample.
+// order, so every result bit is that of the chain run sample by sample. Runs with neither
+// filter pass the stages one after the other.
 constexpr int kGroup = 4;
 constexpr int kGroupsPerRun = kRun / kGroup;
 constexpr int kStages = 5;
@@ -30,27 +31,24 @@ static_assert(kStages < kGroupsPerRun, "at most two runs are in flight");
 // The frames of one group through the pre-filter (kPre) and those of another through the
 // post-filter (kPost), each filter's frame ticked twice with the same value. The ticks of the
 // two stages alternate, so that the processor always has both recursions in sight; between(k)
-// runs after frame k, so that independent work can be placed among the ticks, where the
-// processor finds it while the recursions wait on their latency.
+// runs after frame k, so that the independent work of other stages sits among the ticks, where
+// the processor finds it while the recursions wait on their latency.
 template <bool kPre, bool kPost, typename Between>
-[[gnu::always_inline]] inline void filterGroups(StereoFilter& pre, float* pl, float* pr, int np,
+[[gnu::always_inline]] inline void filterGroups(StereoFilter& pre, float* pl, float* pr,
                                                 std::int32_t preType, StereoFilter& post, float* ql,
-                                                float* qr, int nq, std::int32_t postType,
-                                                Between&& between) {
+                                                float* qr, std::int32_t postType, Between&& between) {
     __m128 p[kGroup], q[kGroup];
     if (kPre) toPairs(pl, pr, p);
     if (kPost) toPairs(ql, qr, q);
     auto frame = [&](int k) __attribute__((always_inline)) {
-        const bool tickPre = kPre && k < np;
-        const bool tickPost = kPost && k < nq;
-        const __m128d x = tickPre ? StereoFilter::limitInputs(p[k]) : _mm_setzero_pd();
-        const __m128d y = tickPost ? StereoFilter::limitInputs(q[k]) : _mm_setzero_pd();
-        if (tickPre) pre.tick(x);
-        if (tickPost) post.tick(y);
-        if (tickPre) pre.tick(x);
-        if (tickPost) post.tick(y);
-        if (tickPre) p[k] = pre.response(preType, p[k]);
-        if (tickPost) q[k] = post.response(postType, q[k]);
+        const __m128d x = kPre ? StereoFilter::limitInputs(p[k]) : _mm_setzero_pd();
+        const __m128d y = kPost ? StereoFilter::limitInputs(q[k]) : _mm_setzero_pd();
+        if (kPre) pre.tick(x);
+        if (kPost) post.tick(y);
+        if (kPre) pre.tick(x);
+        if (kPost) post.tick(y);
+        if (kPre) p[k] = pre.response(preType, p[k]);
+        if (kPost) q[k] = post.response(postType, q[k]);
     };
     static_assert(kGroup == 4, "four frames, written out");
     frame(0);
@@ -63,6 +61,19 @@ template <bool kPre, bool kPost, typename Between>
     between(3);
     if (kPre) fromPairs(p, pl, pr);
     if (kPost) fromPairs(q, ql, qr);
+}
+
+// n frames (at most a group) through one stage, one frame after the other.
+void filterFrames(StereoFilter& stage, float* l, float* r, int n, std::int32_t type) {
+    __m128 p[kGroup];
+    toPairs(l, r, p);
+    for (int k = 0; k < n; ++k) {
+        const __m128d x = StereoFilter::limitInputs(p[k]);
+        stage.tick(x);
+        stage.tick(x);
+        p[k] = stage.response(type, p[k]);
+    }
+    fromPairs(p, l, r);
 }
 
 }  // namespace
@@ -84,51 +95,89 @@ Zorblin::RunSettings Zorblin::takeRunSettings() {
     return s;
 }
 
-void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampleFrames) {
-    const float dry = 1.0f - wetDry;  // once per block
-    if (sampleFrames <= 0) return;
-    const float* inL = inputs[0];
-    const float* inR = inputs[1];
-    float* outL = outputs[0];
-    float* outR = outputs[1];
-    const int groups = (sampleFrames + kGroup - 1) / kGroup;
-    auto framesOf = [&](int gs) {
-        const int left = sampleFrames - gs * kGroup;
-        return left < kGroup ? left : kGroup;
-    };
+// One block through the chain. Audio thread; never allocates or locks.
+class Zorblin::Block {
+public:
+    Block(Zorblin& effect, float** inputs, float** outputs, int frames)
+        : fx(effect), inL(inputs[0]), inR(inputs[1]), outL(outputs[0]), outR(outputs[1]),
+          frames(frames), groups((frames + kGroup - 1) / kGroup), fullGroups(frames / kGroup),
+          dry(1.0f - effect.wetDry), pre(StereoFilter::of(effect.preFilterL, effect.preFilterR)),
+          post(StereoFilter::of(effect.postFilterL, effect.postFilterR)),
+          steps{effect.shaperStepL, effect.shaperStepR} {}
 
-    RunSettings runs[2]{};  // the runs in flight, by run number modulo 2
-    auto runOf = [&](int gs) -> const RunSettings& { return runs[(gs / kGroupsPerRun) & 1]; };
-    StereoFilter pre = StereoFilter::of(preFilterL, preFilterR);
-    StereoFilter post = StereoFilter::of(postFilterL, postFilterR);
+    void run() {
+        for (int run = 0; run * kGroupsPerRun < groups; ++run) {
+            const int g0 = run * kGroupsPerRun;
+            const int g1 = g0 + kGroupsPerRun < groups ? g0 + kGroupsPerRun : groups;
+            RunSettings& s = runs[run & 1];
+            s = fx.takeRunSettings();
+            if (!s.preOn && !s.postOn) {
+                drain();
+                first = last = g1;
+                const int at = g0 * kGroup;
+                flatRun(s, at, frames - at < kRun ? frames - at : kRun);
+                continue;
+            }
+            if (first == last) first = last = g0;
+            // Step by step where a stage may lack its group (the first groups after the
+            // stages were empty, a last group of fewer frames); in between, the steady form.
+            int g = g0;
+            for (; g < g1 && g < first + kStages - 1; ++g) {
+                last = g + 1;
+                step(g);
+            }
+            const int steadyEnd = g1 < fullGroups ? g1 : fullGroups;
+            if (g < steadyEnd) {
+                last = steadyEnd;
+                steadyRun(g, steadyEnd);
+                g = steadyEnd;
+            }
+            for (; g < g1; ++g) {
+                last = g + 1;
+                step(g);
+            }
+        }
+        drain();
+        pre.store(fx.preFilterL, fx.preFilterR);
+        post.store(fx.postFilterL, fx.postFilterR);
+        // The steps of the latest shaped frame, published once (the editor only reads them at
+        // its idle pass).
+        tracker.finish(steps);
+        fx.shaperStepL = steps.left;
+        fx.shaperStepR = steps.right;
+    }
+
+private:
+    const RunSettings& settingsOf(int g) const { return runs[(g / kGroupsPerRun) & 1]; }
+    int framesOf(int g) const { return frames - g * kGroup < kGroup ? frames - g * kGroup : kGroup; }
+    float* left(int g) { return ringL[g & (kRingGroups - 1)]; }
+    float* right(int g) { return ringR[g & (kRingGroups - 1)]; }
+
     // A run's new coefficients reach each stage just before the stage's first frame of the run.
-    auto takePre = [&](const RunSettings& s) __attribute__((always_inline)) {
+    [[gnu::always_inline]] void takePre(StereoFilter& stage, const RunSettings& s) {
         if (!s.setups) return;
-        pre.take(s.pre, s.setups);
-        preFilterL.cutoff = preFilterR.cutoff = s.pre.cutoff;
-    };
-    auto takePost = [&](const RunSettings& s) __attribute__((always_inline)) {
+        stage.take(s.pre, s.setups);
+        fx.preFilterL.cutoff = fx.preFilterR.cutoff = s.pre.cutoff;
+    }
+    [[gnu::always_inline]] void takePost(StereoFilter& stage, const RunSettings& s) {
         if (!s.setups) return;
-        post.take(s.post, s.setups);
-        postFilterL.cutoff = postFilterR.cutoff = s.post.cutoff;
-    };
-    // The steps of the latest shaped frame, published at the end of the block (the editor only
-    // reads them at its idle pass).
-    ShaperSteps steps{shaperStepL, shaperStepR};
-    ShaperStepTracker tracker;
-    // The table is taken once per block, by the first run that shapes: comparing its 128
-    // entries costs a few hundred cycles, as much as shaping 64 frames.
-    bool tableTaken = false;
-    auto shape = [&](float* l, float* r) __attribute__((always_inline)) {
-        if (!tableTaken) shaperLevels.refresh(table.data());
+        stage.take(s.post, s.setups);
+        fx.postFilterL.cutoff = fx.postFilterR.cutoff = s.post.cutoff;
+    }
+
+    // Four frames (silent where the block has none) through the shaper. The table is taken
+    // once per block, by the first group that shapes: comparing its 128 entries costs a few
+    // hundred cycles, as much as shaping 64 frames.
+    [[gnu::always_inline]] void shape(float* l, float* r) {
+        if (!tableTaken) fx.shaperLevels.refresh(fx.table.data());
         tableTaken = true;
-        shapeGroup(shaperLevels.buckets(), l, r, tracker);
-    };
-    // Output gain and mix of n frames from a run's buffers, four at a time in SSE (the same
-    // operations as one by one, so the same bits). The dry signal is the raw input; with
+        shapeGroup(fx.shaperLevels.buckets(), l, r, tracker);
+    }
+
+    // Output gain and mix of n frames at `at` from a run's buffers, four at a time in SSE (the
+    // same operations as one by one, so the same bits). The dry signal is the raw input; with
     // in-place buffers, these frames are still unwritten here.
-    auto mix = [&](const RunSettings& s, const float* yl, const float* yr, int at, int n)
-                   __attribute__((always_inline)) {
+    [[gnu::always_inline]] void mix(const RunSettings& s, const float* yl, const float* yr, int at, int n) {
         const bool wetOnly = s.wet == 1.0f;
         const __m128 postGain4 = _mm_set1_ps(s.postGain);
         const __m128 wet4 = _mm_set1_ps(s.wet), dry4 = _mm_set1_ps(dry);
@@ -153,122 +202,79 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
             outL[at + k] = l1;
             outR[at + k] = r1;
         }
-    };
+    }
 
-    // Groups [first, last) are in the staggered stages; step g moves each one stage on.
-    alignas(16) float ringL[kRingGroups][kGroup];
-    alignas(16) float ringR[kRingGroups][kGroup];
-    int first = 0, last = 0;
-    auto step = [&](int g) __attribute__((always_inline)) {
-        auto inFlight = [&](int gs) __attribute__((always_inline)) { return gs >= first && gs < last; };
+    // One step of the staggered stages for any g: each stage acts only if its group is in
+    // flight, [first, last).
+    [[gnu::noinline]] void step(int g) {
+        auto inFlight = [&](int gs) { return gs >= first && gs < last; };
         auto startsRun = [&](int gs) { return inFlight(gs) && gs % kGroupsPerRun == 0; };
         if (inFlight(g)) {
-            const RunSettings& s = runOf(g);
-            float* l = ringL[g & (kRingGroups - 1)];
-            float* r = ringR[g & (kRingGroups - 1)];
+            const RunSettings& s = settingsOf(g);
             const int n = framesOf(g);
-            gainClipRun(inL + g * kGroup, s.gainL, l, n);
-            gainClipRun(inR + g * kGroup, s.gainR, r, n);
-            for (int k = n; k < kGroup; ++k) l[k] = r[k] = 0.0f;  // silent for the shaper
+            gainClipRun(inL + g * kGroup, s.gainL, left(g), n);
+            gainClipRun(inR + g * kGroup, s.gainR, right(g), n);
+            for (int k = n; k < kGroup; ++k) left(g)[k] = right(g)[k] = 0.0f;  // silent for the shaper
         }
-        // Pre-filter of group g-1 beside the post-filter of group g-3.
-        const int gp = g - 1, gq = g - 3;
-        if (startsRun(gp)) takePre(runOf(gp));
-        if (startsRun(gq)) takePost(runOf(gq));
-        const bool preOn = inFlight(gp) && runOf(gp).preOn;
-        const bool postOn = inFlight(gq) && runOf(gq).postOn;
-        float* pl = ringL[gp & (kRingGroups - 1)];
-        float* pr = ringR[gp & (kRingGroups - 1)];
-        float* ql = ringL[gq & (kRingGroups - 1)];
-        float* qr = ringR[gq & (kRingGroups - 1)];
-        const int np = preOn ? framesOf(gp) : 0, nq = postOn ? framesOf(gq) : 0;
-        const std::int32_t preType = preOn ? runOf(gp).preType : 0;
-        const std::int32_t postType = postOn ? runOf(gq).postType : 0;
-        auto nothing = [](int) {};
-        if (preOn && postOn)
-            filterGroups<true, true>(pre, pl, pr, np, preType, post, ql, qr, nq, postType, nothing);
-        else if (preOn)
-            filterGroups<true, false>(pre, pl, pr, np, preType, post, ql, qr, nq, postType, nothing);
-        else if (postOn)
-            filterGroups<false, true>(pre, pl, pr, np, preType, post, ql, qr, nq, postType, nothing);
-        // Shaper of group g-2.
-        const int gs = g - 2;
-        if (inFlight(gs) && runOf(gs).shaperOn)
-            shape(ringL[gs & (kRingGroups - 1)], ringR[gs & (kRingGroups - 1)]);
-        // Output gain and mix of group g-4.
-        const int gm = g - 4;
-        if (inFlight(gm))
-            mix(runOf(gm), ringL[gm & (kRingGroups - 1)], ringR[gm & (kRingGroups - 1)],
-                gm * kGroup, framesOf(gm));
-    };
-    // The same for a group g whose four predecessors are in flight too, all of them of four
-    // frames: no stage needs to ask whether it has a group.
-    const int fullGroups = sampleFrames / kGroup;
-    auto steadyStep = [&](int g) __attribute__((always_inline)) {
-        auto ringOf = [&](float (&ring)[kRingGroups][kGroup], int gs) { return ring[gs & (kRingGroups - 1)]; };
-        auto settingsOf = [&](int gs) -> const RunSettings& { return runs[(gs >> 4) & 1]; };
-        static_assert(kGroupsPerRun == 16, "run of a group is a shift");
         const int gp = g - 1, gs = g - 2, gq = g - 3, gm = g - 4;
-        if ((gp & (kGroupsPerRun - 1)) == 0) takePre(settingsOf(gp));
-        if ((gq & (kGroupsPerRun - 1)) == 0) takePost(settingsOf(gq));
-        const RunSettings& sp = settingsOf(gp);
-        const RunSettings& sq = settingsOf(gq);
-        // Gain of group g, shaper of g-2, output of g-4: among the filters' frames.
-        auto between = [&](int k) __attribute__((always_inline)) {
-            if (k == 0) {
-                const RunSettings& sg = settingsOf(g);
-                gainClipRun(inL + g * kGroup, sg.gainL, ringOf(ringL, g), kGroup);
-                gainClipRun(inR + g * kGroup, sg.gainR, ringOf(ringR, g), kGroup);
-            } else if (k == 1) {
-                if (settingsOf(gs).shaperOn) shape(ringOf(ringL, gs), ringOf(ringR, gs));
-            } else if (k == 2) {
-                mix(settingsOf(gm), ringOf(ringL, gm), ringOf(ringR, gm), gm * kGroup, kGroup);
-            }
-        };
-        float* pl = ringOf(ringL, gp);
-        float* pr = ringOf(ringR, gp);
-        float* ql = ringOf(ringL, gq);
-        float* qr = ringOf(ringR, gq);
-        if (sp.preOn && sq.postOn)
-            filterGroups<true, true>(pre, pl, pr, kGroup, sp.preType, post, ql, qr, kGroup, sq.postType, between);
-        else if (sp.preOn)
-            filterGroups<true, false>(pre, pl, pr, kGroup, sp.preType, post, ql, qr, 0, 0, between);
-        else if (sq.postOn)
-            filterGroups<false, true>(pre, pl, pr, 0, 0, post, ql, qr, kGroup, sq.postType, between);
-        else
-            for (int k = 0; k < kGroup; ++k) between(k);
-    };
-    auto drain = [&]() __attribute__((always_inline)) {
-        if (first == last) return;
-        for (int g = last; g < last + kStages - 1; ++g) step(g);
-        first = last;
-    };
+        if (startsRun(gp)) takePre(pre, settingsOf(gp));
+        if (startsRun(gq)) takePost(post, settingsOf(gq));
+        if (inFlight(gp) && settingsOf(gp).preOn)
+            filterFrames(pre, left(gp), right(gp), framesOf(gp), settingsOf(gp).preType);
+        if (inFlight(gq) && settingsOf(gq).postOn)
+            filterFrames(post, left(gq), right(gq), framesOf(gq), settingsOf(gq).postType);
+        if (inFlight(gs) && settingsOf(gs).shaperOn) shape(left(gs), right(gs));
+        if (inFlight(gm)) mix(settingsOf(gm), left(gm), right(gm), gm * kGroup, framesOf(gm));
+    }
 
-    float l[kRun], r[kRun];
-    for (int run = 0; run * kGroupsPerRun < groups; ++run) {
-        const int g0 = run * kGroupsPerRun;
-        const int g1 = g0 + kGroupsPerRun < groups ? g0 + kGroupsPerRun : groups;
-        RunSettings& s = runs[run & 1];
-        s = takeRunSettings();
-        if (s.preOn || s.postOn) {
-            if (first == last) first = last = g0;
-            for (int g = g0; g < g1; ++g) {
-                last = g + 1;
-                if (g >= first + kStages - 1 && g < fullGroups)
-                    steadyStep(g);
-                else
-                    step(g);
-            }
-            continue;
+    // Steps for groups [from, to): each a full group with its four predecessors full and in
+    // flight, so that no stage needs to ask whether it has a group. The filter states stay in
+    // registers for the length of it.
+    void steadyRun(int from, int to) {
+        StereoFilter p = pre, q = post;
+        for (int g = from; g < to; ++g) {
+            const int gp = g - 1, gs = g - 2, gq = g - 3, gm = g - 4;
+            if (gp % kGroupsPerRun == 0) takePre(p, settingsOf(gp));
+            if (gq % kGroupsPerRun == 0) takePost(q, settingsOf(gq));
+            const RunSettings& sp = settingsOf(gp);
+            const RunSettings& sq = settingsOf(gq);
+            // Gain of group g, shaper of g-2, output of g-4, among the filters' frames.
+            auto between = [&](int k) __attribute__((always_inline)) {
+                if (k == 0) {
+                    const RunSettings& s = settingsOf(g);
+                    gainClipRun(inL + g * kGroup, s.gainL, left(g), kGroup);
+                    gainClipRun(inR + g * kGroup, s.gainR, right(g), kGroup);
+                } else if (k == 1) {
+                    if (settingsOf(gs).shaperOn) shape(left(gs), right(gs));
+                } else if (k == 2) {
+                    mix(settingsOf(gm), left(gm), right(gm), gm * kGroup, kGroup);
+                }
+            };
+            if (sp.preOn && sq.postOn)
+                filterGroups<true, true>(p, left(gp), right(gp), sp.preType, q, left(gq), right(gq), sq.postType, between);
+            else if (sp.preOn)
+                filterGroups<true, false>(p, left(gp), right(gp), sp.preType, q, nullptr, nullptr, 0, between);
+            else if (sq.postOn)
+                filterGroups<false, true>(p, nullptr, nullptr, 0, q, left(gq), right(gq), sq.postType, between);
+            else
+                for (int k = 0; k < kGroup; ++k) between(k);
         }
-        // A run with neither filter: the stages one after the other over the whole run, once
-        // the runs before it have left the staggered stages.
-        drain();
-        first = last = g1;
-        takePre(s);
-        takePost(s);
-        const int at = g0 * kGroup;
-        const int n = sampleFrames - at < kRun ? sampleFrames - at : kRun;
+        pre = p;
+        post = q;
+    }
+
+    // The groups still in the staggered stages leave them.
+    void drain() {
+        if (first == last) return;
+        for (int g = last; g < last + kStages - 1; ++g) step(g);  // no new group enters
+        first = last;
+    }
+
+    // A run with neither filter: the stages one after the other over its n frames at `at`.
+    void flatRun(const RunSettings& s, int at, int n) {
+        takePre(pre, s);
+        takePost(post, s);
+        alignas(16) float l[kRun], r[kRun];
         gainClipRun(inL + at, s.gainL, l, n);
         gainClipRun(inR + at, s.gainR, r, n);
         if (s.shaperOn) {
@@ -290,12 +296,27 @@ void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampl
         }
         mix(s, l, r, at, n);
     }
-    drain();
-    pre.store(preFilterL, preFilterR);
-    post.store(postFilterL, postFilterR);
-    tracker.finish(steps);
-    shaperStepL = steps.left;
-    shaperStepR = steps.right;
+
+    Zorblin& fx;
+    const float* inL;
+    const float* inR;
+    float* outL;
+    float* outR;
+    const int frames, groups, fullGroups;
+    const float dry;  // once per block
+    RunSettings runs[2]{};  // the runs in flight, by run number modulo 2
+    StereoFilter pre, post;
+    ShaperSteps steps;
+    ShaperStepTracker tracker;
+    bool tableTaken = false;
+    int first = 0, last = 0;  // groups [first, last) are in the staggered stages
+    alignas(16) float ringL[kRingGroups][kGroup];
+    alignas(16) float ringR[kRingGroups][kGroup];
+};
+
+void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampleFrames) {
+    if (sampleFrames <= 0) return;
+    Block(*this, inputs, outputs, sampleFrames).run();
 }
 
 }  // namespace grizzlewick
