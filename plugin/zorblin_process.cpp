@@ -129,7 +129,7 @@ public:
             const int steadyEnd = g1 < fullGroups ? g1 : fullGroups;
             if (g < steadyEnd) {
                 last = steadyEnd;
-                steadyRun(g, steadyEnd);
+                steadyRunFrom(g, steadyEnd);
                 g = steadyEnd;
             }
             for (; g < g1; ++g) {
@@ -228,16 +228,23 @@ private:
     }
 
     // Steps for groups [from, to): each a full group with its four predecessors full and in
-    // flight, so that no stage needs to ask whether it has a group. The filter states stay in
-    // registers for the length of it.
-    void steadyRun(int from, int to) {
+    // flight, so that no stage needs to ask whether it has a group. Both stages' filter states
+    // stay in registers for the length of it. Returns the group it stopped before: `to`, or one
+    // whose stages are switched otherwise.
+    template <bool kPre, bool kPost>
+    [[gnu::noinline]] int steadyRun(int from, int to) {
         StereoFilter p = pre, q = post;
         for (int g = from; g < to; ++g) {
             const int gp = g - 1, gs = g - 2, gq = g - 3, gm = g - 4;
             if (gp % kGroupsPerRun == 0) takePre(p, settingsOf(gp));
             if (gq % kGroupsPerRun == 0) takePost(q, settingsOf(gq));
-            const RunSettings& sp = settingsOf(gp);
-            const RunSettings& sq = settingsOf(gq);
+            // The stages' switches may change at a run's first group: then the steady steps
+            // go on in the form for the new ones.
+            if (settingsOf(gp).preOn != kPre || settingsOf(gq).postOn != kPost) {
+                pre = p;
+                post = q;
+                return g;
+            }
             // Gain of group g, shaper of g-2, output of g-4, among the filters' frames.
             auto between = [&](int k) __attribute__((always_inline)) {
                 if (k == 0) {
@@ -250,17 +257,27 @@ private:
                     mix(settingsOf(gm), left(gm), right(gm), gm * kGroup, kGroup);
                 }
             };
-            if (sp.preOn && sq.postOn)
-                filterGroups<true, true>(p, left(gp), right(gp), sp.preType, q, left(gq), right(gq), sq.postType, between);
-            else if (sp.preOn)
-                filterGroups<true, false>(p, left(gp), right(gp), sp.preType, q, nullptr, nullptr, 0, between);
-            else if (sq.postOn)
-                filterGroups<false, true>(p, nullptr, nullptr, 0, q, left(gq), right(gq), sq.postType, between);
-            else
-                for (int k = 0; k < kGroup; ++k) between(k);
+            filterGroups<kPre, kPost>(p, left(gp), right(gp), settingsOf(gp).preType, q, left(gq),
+                                      right(gq), settingsOf(gq).postType, between);
         }
         pre = p;
         post = q;
+        return to;
+    }
+
+    // The steady steps for groups [g, to), each in the form for the stages' switches.
+    void steadyRunFrom(int g, int to) {
+        while (g < to) {
+            const bool p = settingsOf(g - 1).preOn, q = settingsOf(g - 3).postOn;
+            if (p && q)
+                g = steadyRun<true, true>(g, to);
+            else if (p)
+                g = steadyRun<true, false>(g, to);
+            else if (q)
+                g = steadyRun<false, true>(g, to);
+            else
+                g = steadyRun<false, false>(g, to);
+        }
     }
 
     // The groups still in the staggered stages leave them.
