@@ -100,7 +100,7 @@ private:
     void setFilterType(Relaxed<float>& stored, Relaxed<std::int32_t>& type, Relaxed<bool>& on,
                        float value);
     // Audio thread: the parameters and any new filter coefficients, at the start of a run.
-    RunSettings takeRunSettings();
+    void takeRunSettings(RunSettings& settings);
 
     CoefficientMailbox filterMailbox;
     std::uint32_t filterGenerationSeen = 0;  // audio thread only

@@ -76,6 +76,51 @@ void filterFrames(StereoFilter& stage, float* l, float* r, int n, std::int32_t t
     fromPairs(p, l, r);
 }
 
+// Output gain and mix of n frames: out = y * postGain, and unless wet is exactly 1,
+// out * wet + x * dry; four at a time in SSE (the same operations as one by one, so the same
+// bits). With in-place buffers, x is read before out is written at each index.
+[[gnu::always_inline]] inline void mixFrames(const float* yl, const float* yr, const float* xl,
+                                             const float* xr, float* ol, float* orr, int n,
+                                             float postGain, float wet, float dry) {
+    const bool wetOnly = wet == 1.0f;
+    const __m128 postGain4 = _mm_set1_ps(postGain);
+    const __m128 wet4 = _mm_set1_ps(wet), dry4 = _mm_set1_ps(dry);
+    int k = 0;
+    for (; k + kGroup <= n; k += kGroup) {
+        __m128 l4 = _mm_mul_ps(_mm_loadu_ps(yl + k), postGain4);
+        __m128 r4 = _mm_mul_ps(_mm_loadu_ps(yr + k), postGain4);
+        if (!wetOnly) {
+            l4 = _mm_add_ps(_mm_mul_ps(l4, wet4), _mm_mul_ps(_mm_loadu_ps(xl + k), dry4));
+            r4 = _mm_add_ps(_mm_mul_ps(r4, wet4), _mm_mul_ps(_mm_loadu_ps(xr + k), dry4));
+        }
+        _mm_storeu_ps(ol + k, l4);
+        _mm_storeu_ps(orr + k, r4);
+    }
+    for (; k < n; ++k) {
+        float l1 = yl[k] * postGain;
+        float r1 = yr[k] * postGain;
+        if (!wetOnly) {
+            l1 = l1 * wet + xl[k] * dry;
+            r1 = r1 * wet + xr[k] * dry;
+        }
+        ol[k] = l1;
+        orr[k] = r1;
+    }
+}
+
+// A run with neither filter, one stage after the other over its n frames: gain and clip, the
+// shaper (unless levels is null), output gain and mix. Everything it reads is a value or a
+// buffer of its own, so the compiler keeps it all in registers.
+[[gnu::always_inline]] inline void unfilteredRun(const float* inL, const float* inR, float* outL, float* outR, int n,
+                   float gainL, float gainR, const ShaperLevels* levels, ShaperSteps& steps,
+                   float postGain, float wet, float dry) {
+    alignas(16) float l[kRun], r[kRun];
+    gainClipRun(inL, gainL, l, n);
+    gainClipRun(inR, gainR, r, n);
+    if (levels) shapeRun(*levels, l, r, n, steps);
+    mixFrames(l, r, inL, inR, outL, outR, n, postGain, wet, dry);
+}
+
 }  // namespace
 
 struct Zorblin::RunSettings {
@@ -86,13 +131,21 @@ struct Zorblin::RunSettings {
     std::uint32_t setups;  // publications since the last run: each owes the band guard
 };
 
-Zorblin::RunSettings Zorblin::takeRunSettings() {
-    RunSettings s{gainL,        gainR,         postGain,       wetDry,         preFilterOn,
-                  shaperSw == 1.0f, postFilterOn, preFilterType, postFilterType, {}, {}, 0};
+// Field by field into the run's slot: a temporary copied whole would be read back before its
+// parts have left the store buffer.
+inline void Zorblin::takeRunSettings(RunSettings& s) {
+    s.gainL = gainL;
+    s.gainR = gainR;
+    s.postGain = postGain;
+    s.wet = wetDry;
+    s.preOn = preFilterOn;
+    s.shaperOn = shaperSw == 1.0f;
+    s.postOn = postFilterOn;
+    s.preType = preFilterType;
+    s.postType = postFilterType;
     s.setups = filterMailbox.collect(filterGenerationSeen, s.pre, s.post);
     // Every setup guards the band state once; past a few the guard changes nothing more.
     if (s.setups > 4) s.setups = 4;
-    return s;
 }
 
 // One block through the chain. Audio thread; never allocates or locks.
@@ -101,22 +154,25 @@ public:
     Block(Zorblin& effect, float** inputs, float** outputs, int frames)
         : fx(effect), inL(inputs[0]), inR(inputs[1]), outL(outputs[0]), outR(outputs[1]),
           frames(frames), groups((frames + kGroup - 1) / kGroup), fullGroups(frames / kGroup),
-          dry(1.0f - effect.wetDry), pre(StereoFilter::of(effect.preFilterL, effect.preFilterR)),
-          post(StereoFilter::of(effect.postFilterL, effect.postFilterR)),
-          steps{effect.shaperStepL, effect.shaperStepR} {}
+          dry(1.0f - effect.wetDry), steps{effect.shaperStepL, effect.shaperStepR} {}
 
-    void run() {
+    [[gnu::always_inline]] void run() {
         for (int run = 0; run * kGroupsPerRun < groups; ++run) {
             const int g0 = run * kGroupsPerRun;
             const int g1 = g0 + kGroupsPerRun < groups ? g0 + kGroupsPerRun : groups;
             RunSettings& s = runs[run & 1];
-            s = fx.takeRunSettings();
+            fx.takeRunSettings(s);
             if (!s.preOn && !s.postOn) {
                 drain();
                 first = last = g1;
                 const int at = g0 * kGroup;
                 flatRun(s, at, frames - at < kRun ? frames - at : kRun);
                 continue;
+            }
+            if (!staged) {
+                pre = StereoFilter::of(fx.preFilterL, fx.preFilterR);
+                post = StereoFilter::of(fx.postFilterL, fx.postFilterR);
+                staged = true;
             }
             if (first == last) first = last = g0;
             // Step by step where a stage may lack its group (the first groups after the
@@ -138,8 +194,10 @@ public:
             }
         }
         drain();
-        pre.store(fx.preFilterL, fx.preFilterR);
-        post.store(fx.postFilterL, fx.postFilterR);
+        if (staged) {
+            pre.store(fx.preFilterL, fx.preFilterR);
+            post.store(fx.postFilterL, fx.postFilterR);
+        }
         // The steps of the latest shaped frame, published once (the editor only reads them at
         // its idle pass).
         tracker.finish(steps);
@@ -174,34 +232,8 @@ private:
         shapeGroup(fx.shaperLevels.buckets(), l, r, tracker);
     }
 
-    // Output gain and mix of n frames at `at` from a run's buffers, four at a time in SSE (the
-    // same operations as one by one, so the same bits). The dry signal is the raw input; with
-    // in-place buffers, these frames are still unwritten here.
     [[gnu::always_inline]] void mix(const RunSettings& s, const float* yl, const float* yr, int at, int n) {
-        const bool wetOnly = s.wet == 1.0f;
-        const __m128 postGain4 = _mm_set1_ps(s.postGain);
-        const __m128 wet4 = _mm_set1_ps(s.wet), dry4 = _mm_set1_ps(dry);
-        int k = 0;
-        for (; k + kGroup <= n; k += kGroup) {
-            __m128 l4 = _mm_mul_ps(_mm_loadu_ps(yl + k), postGain4);
-            __m128 r4 = _mm_mul_ps(_mm_loadu_ps(yr + k), postGain4);
-            if (!wetOnly) {
-                l4 = _mm_add_ps(_mm_mul_ps(l4, wet4), _mm_mul_ps(_mm_loadu_ps(inL + at + k), dry4));
-                r4 = _mm_add_ps(_mm_mul_ps(r4, wet4), _mm_mul_ps(_mm_loadu_ps(inR + at + k), dry4));
-            }
-            _mm_storeu_ps(outL + at + k, l4);
-            _mm_storeu_ps(outR + at + k, r4);
-        }
-        for (; k < n; ++k) {
-            float l1 = yl[k] * s.postGain;
-            float r1 = yr[k] * s.postGain;
-            if (!wetOnly) {
-                l1 = l1 * s.wet + inL[at + k] * dry;
-                r1 = r1 * s.wet + inR[at + k] * dry;
-            }
-            outL[at + k] = l1;
-            outR[at + k] = r1;
-        }
+        mixFrames(yl, yr, inL + at, inR + at, outL + at, outR + at, n, s.postGain, s.wet, dry);
     }
 
     // One step of the staggered stages for any g: each stage acts only if its group is in
@@ -288,30 +320,26 @@ private:
     }
 
     // A run with neither filter: the stages one after the other over its n frames at `at`.
-    void flatRun(const RunSettings& s, int at, int n) {
-        takePre(pre, s);
-        takePost(post, s);
-        alignas(16) float l[kRun], r[kRun];
-        gainClipRun(inL + at, s.gainL, l, n);
-        gainClipRun(inR + at, s.gainR, r, n);
-        if (s.shaperOn) {
-            int i = 0;
-            for (; i + kGroup <= n; i += kGroup) shape(l + i, r + i);
-            if (i < n) {
-                float tl[kGroup] = {0.0f, 0.0f, 0.0f, 0.0f};  // silent padding
-                float tr[kGroup] = {0.0f, 0.0f, 0.0f, 0.0f};
-                for (int k = 0; i + k < n; ++k) {
-                    tl[k] = l[i + k];
-                    tr[k] = r[i + k];
-                }
-                shape(tl, tr);
-                for (int k = 0; i + k < n; ++k) {
-                    l[i + k] = tl[k];
-                    r[i + k] = tr[k];
-                }
+    [[gnu::always_inline]] void flatRun(const RunSettings& s, int at, int n) {
+        if (staged) {
+            takePre(pre, s);
+            takePost(post, s);
+        } else if (s.setups) {
+            // No stage has run in this block yet: the filters themselves take the sets.
+            for (CStateVariableFilter* f : {&fx.preFilterL, &fx.preFilterR, &fx.postFilterL, &fx.postFilterR}) {
+                for (std::uint32_t i = 0; i < s.setups; ++i) f->guardBand();
+                f->apply(f == &fx.preFilterL || f == &fx.preFilterR ? s.pre : s.post);
             }
         }
-        mix(s, l, r, at, n);
+        const ShaperLevels* levels = nullptr;
+        if (s.shaperOn) {
+            if (!tableTaken) fx.shaperLevels.refresh(fx.table.data());
+            tableTaken = true;
+            levels = &fx.shaperLevels;
+            tracker.finish(steps);  // the groups shaped before this run come first
+        }
+        unfilteredRun(inL + at, inR + at, outL + at, outR + at, n, s.gainL, s.gainR, levels, steps,
+                      s.postGain, s.wet, dry);
     }
 
     Zorblin& fx;
@@ -321,8 +349,11 @@ private:
     float* outR;
     const int frames, groups, fullGroups;
     const float dry;  // once per block
-    RunSettings runs[2]{};  // the runs in flight, by run number modulo 2
+    RunSettings runs[2];  // the runs in flight, by run number modulo 2 (each written before it is read)
+    // The filter states in SSE lanes, taken from the filters by the first run with a stage on
+    // and given back at the end of the block.
     StereoFilter pre, post;
+    bool staged = false;
     ShaperSteps steps;
     ShaperStepTracker tracker;
     bool tableTaken = false;
