@@ -3,27 +3,10 @@
 #include <cmath>
 
 namespace grizzlewick {
-namespace shaper {
-namespace {
-
-float silenceFloat() {
-    float f = static_cast<float>(kSilence);
-    if (static_cast<double>(f) > kSilence) f = std::nextafter(f, 0.0f);
-    return f;
-}
-
 static_assert(kShaperStepBucketSpan == (1u << 14), "bucket index is a shift");
 static_assert(kShaperStepBucketCount == 512, "every significand of [1, 2) falls into a bucket");
 
-}  // namespace
-
-const float kSilenceFloat = silenceFloat();
-const float kBelowTwo = std::nextafter(2.0f, 0.0f);
-
-}  // namespace shaper
-
-void ShaperStepTracker::finish(ShaperSteps& steps) {
-    if (lastLoudBits == 0) return;
+void ShaperStepTracker::finishLoud(ShaperSteps& steps) {
     alignas(16) float al[4], ar[4];
     _mm_store_ps(al, lastAl);
     _mm_store_ps(ar, lastAr);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "dsp/shaper_levels.h"
+#include "dsp/sse_lanes.h"
 
 namespace grizzlewick {
 
@@ -58,12 +59,17 @@ void shapeRunWith(const ShaperTableEntries* table, float* l, float* r, int n, Sh
 namespace shaper {
 
 // For a float x, x > 1e-18 (as doubles) holds exactly when x > kSilenceFloat: the largest float
-// not above 1e-18 (no float lies between it and 1e-18).
-extern const float kSilenceFloat;
+// not above 1e-18 (no float lies between it and 1e-18; float(1e-18) is 0x1.2725dep-60, above).
+inline constexpr float kSilenceFloat = 0x1.2725dcp-60f;
 // The largest float below 2. Every u = a + 1 from 2 on (infinity included) lies past the last
 // step boundary, as this one does; _mm_min_ps also turns NaN into it (it returns its second
 // operand when either is NaN), so NaN sounds on step 127 as in the frame-by-frame form.
-extern const float kBelowTwo;
+inline constexpr float kBelowTwo = 0x1.fffffep0f;
+static_assert(kSilenceFloat <= kSilence && static_cast<double>(kBelowTwo) < 2.0, "the thresholds' floats");
+
+inline constexpr Lanes kOneLanes = lanesOf(1.0f);
+inline constexpr Lanes kBelowTwoLanes = lanesOf(kBelowTwo);
+inline constexpr Lanes kSilenceLanes = lanesOf(kSilenceFloat);
 
 inline __m128 bucketRow(const ShaperBucket* buckets, std::uint32_t index) {
     return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buckets + index)));
@@ -71,8 +77,8 @@ inline __m128 bucketRow(const ShaperBucket* buckets, std::uint32_t index) {
 
 // Levels (unsigned) of four magnitudes, each >= 0 or NaN.
 [[gnu::always_inline]] inline __m128 levels4(const ShaperBucket* buckets, __m128 a) {
-    const __m128 u = _mm_min_ps(_mm_add_ps(a, _mm_set1_ps(1.0f)), _mm_set1_ps(kBelowTwo));
-    const __m128i sig = _mm_sub_epi32(_mm_castps_si128(u), _mm_set1_epi32(0x3F800000));
+    const __m128 u = _mm_min_ps(_mm_add_ps(a, kOneLanes.load()), kBelowTwoLanes.load());
+    const __m128i sig = _mm_sub_epi32(_mm_castps_si128(u), _mm_castps_si128(kOneLanes.load()));
     alignas(16) std::uint32_t index[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_srli_epi32(sig, 14));
     // One row per sample; three of the four columns are wanted.
@@ -103,9 +109,13 @@ public:
         lastLoudBits = loudBits;
     }
     // Writes the steps of the latest loud frame noted, if any, and forgets it.
-    void finish(ShaperSteps& steps);
+    void finish(ShaperSteps& steps) {
+        if (lastLoudBits != 0) finishLoud(steps);
+    }
 
 private:
+    void finishLoud(ShaperSteps& steps);
+
     __m128 lastAl = _mm_setzero_ps(), lastAr = _mm_setzero_ps();
     int lastLoudBits = 0;
 };
@@ -114,9 +124,9 @@ private:
 // bit-identical to shapeRunWith<shaperStep> on the table the buckets were taken from.
 // Audio thread; never allocates or locks.
 [[gnu::always_inline]] inline void shapeGroup(const ShaperBucket* buckets, float* l, float* r, ShaperStepTracker& tracker) {
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 signBit = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(0x80000000u)));
-    const __m128 silence = _mm_set1_ps(shaper::kSilenceFloat);
+    const __m128 absMask = kMagnitudeLanes.load();
+    const __m128 signBit = kSignLanes.load();
+    const __m128 silence = shaper::kSilenceLanes.load();
     const __m128 zero = _mm_setzero_ps();
     const __m128 xl = _mm_loadu_ps(l);
     const __m128 xr = _mm_loadu_ps(r);

@@ -9,25 +9,16 @@
 
 #include <cstdint>
 
+#include "dsp/sse_lanes.h"
 #include "dsp/state_variable_filter.h"
 
 namespace grizzlewick {
 
 namespace stereo {
 
-// Lane constants as 16-byte rows in memory: the instructions take them as operands directly.
-struct alignas(16) Row {
-    float v[4];
-    __m128 load() const { return _mm_load_ps(v); }
-};
-inline constexpr Row kInputLimit{{0.9999f, 0.9999f, 0.9999f, 0.9999f}};
-inline constexpr Row kMinusInputLimit{{-0.9999f, -0.9999f, -0.9999f, -0.9999f}};
-inline constexpr Row kGuardedBelow{{svf::kGuardedBelow, svf::kGuardedBelow, svf::kGuardedBelow, svf::kGuardedBelow}};
-struct alignas(16) MaskRow {
-    std::uint32_t v[4];
-    __m128 load() const { return _mm_load_ps(reinterpret_cast<const float*>(v)); }
-};
-inline constexpr MaskRow kMagnitudeMask{{0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu}};
+inline constexpr Lanes kInputLimit = lanesOf(0.9999f);
+inline constexpr Lanes kMinusInputLimit = lanesOf(-0.9999f);
+inline constexpr Lanes kGuardedBelow = lanesOf(svf::kGuardedBelow);
 
 }  // namespace stereo
 
@@ -102,7 +93,7 @@ public:
         const __m128 next = _mm_cvtpd_ps(_mm_sub_pd(_mm_add_pd(product, b), cubic));
         const __m128 early = _mm_cvtpd_ps(_mm_add_pd(product, _mm_sub_pd(b, cubic)));
         // Lanes 2 and 3 are 0 and would always ask for the guard: only 0 and 1 count.
-        const __m128 magnitude = _mm_and_ps(early, stereo::kMagnitudeMask.load());
+        const __m128 magnitude = _mm_and_ps(early, kMagnitudeLanes.load());
         const __m128 rare = _mm_or_ps(_mm_cmplt_ps(magnitude, stereo::kGuardedBelow.load()),
                                       _mm_cmpneq_ps(early, next));
         if (__builtin_expect((_mm_movemask_ps(rare) & 3) != 0, 0))
