@@ -7,16 +7,8 @@
 set -euo pipefail
 root=$1 dist=$2 module_check=$3
 win32_check=${4:-} win64_check=${5:-}
-python=(/usr/bin/python3 -B)
+source "$(dirname "$0")/checks.sh"
 flags=31  # editor, replacing, program chunks
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 bash "$root/scripts/package.sh" "$dist" "$work/first" >/dev/null
 bash "$root/scripts/package.sh" "$dist" "$work/second" >/dev/null
@@ -102,8 +94,4 @@ if [ -d "$linux/grizzlewick.lv2" ]; then
   LV2_PATH="$linux" lv2info "$uris" >/dev/null || fail "lv2info cannot read grizzlewick.lv2"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "archives of version $version complete"
+finish "archives of version $version complete"

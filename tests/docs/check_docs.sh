@@ -6,14 +6,7 @@
 # Usage: check_docs.sh ROOT BUILD_DIR DIST_DIR EDITOR_LAYOUT_TOOL
 set -euo pipefail
 root=$1 build=$2 dist=$3 layout_tool=$4
-python=(/usr/bin/python3 -B)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 "${python[@]}" "$root/docs/tools/manual_links.py" "$root/docs/manual.md" || fail "the manual's links"
 
@@ -34,8 +27,4 @@ done
 "$layout_tool" > "$work/layout.txt"
 "${python[@]}" "$root/tests/docs/check_editor_table.py" "$root" "$work/layout.txt" || fail "the table of controls"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "the manual's $(echo "$shown" | wc -l) pictures are regenerated identically"
+finish "the manual's $(echo "$shown" | wc -l) pictures are regenerated identically"
