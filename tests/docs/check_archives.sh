@@ -51,7 +51,7 @@ check_vst3_export() {
   local module=$1 dump=$2
   if [ ! -f "$module" ]; then
     fail "no $module"
-  elif ! $dump "$module" | grep -qw GetPluginFactory; then
+  elif ! $dump "$module" >"$work/dump.txt" || ! grep -qw GetPluginFactory "$work/dump.txt"; then
     fail "$module exports no GetPluginFactory"
   fi
 }
@@ -88,10 +88,17 @@ if [ -d "$linux/Grizzlewick.vst3" ]; then
 fi
 check_bundle "$linux" grizzlewick.lv2
 if [ -d "$linux/grizzlewick.lv2" ]; then
-  # The bundle alone on the LV2 path: its one plug-in is found and described from there.
-  uris=$(LV2_PATH="$linux" lv2ls)
+  # The unpacked bundle alone on the LV2 path: its one plug-in is found and described there.
+  mkdir "$work/lv2"
+  ln -s "$linux/grizzlewick.lv2" "$work/lv2/"
+  uris=$(LV2_PATH="$work/lv2" lv2ls)
   [ "$(echo "$uris" | grep -c .)" -eq 1 ] || fail "grizzlewick.lv2 holds $(echo "$uris" | grep -c .) plug-ins, not 1"
-  LV2_PATH="$linux" lv2info "$uris" >/dev/null || fail "lv2info cannot read grizzlewick.lv2"
+  # lv2bench instantiates it from there and runs a few blocks: a line "SECONDS URI".
+  LV2_PATH="$work/lv2" lv2bench -n 4096 -b 512 "$uris" >"$work/lv2bench.txt" 2>&1 || true
+  grep -qE "^[0-9.]+ $uris\$" "$work/lv2bench.txt" || {
+    cat "$work/lv2bench.txt"
+    fail "grizzlewick.lv2 does not run from the unpacked archive"
+  }
 fi
 
 finish "archives of version $version complete"
