@@ -44,7 +44,12 @@ trap 'rm -rf "$work"' EXIT
 if "$host" curve --help >/dev/null 2>&1; then
   for preset in "$root"/presets/*.fxp; do
     name=$(basename "$preset" .fxp)
-    "$host" curve "$module" --state "$preset" --out "$out/curve-$name.png" >/dev/null
+    case $name in
+      # Its filters block held levels: measured with a tone in the band-pass.
+      band-filters) method=(--method sine --freq 1500) ;;
+      *) method=() ;;
+    esac
+    "$host" curve "$module" --state "$preset" "${method[@]}" --out "$out/curve-$name.png" >/dev/null
   done
 else
   echo "docs.sh: skipped the presets' curves: $host has no curve command yet" >&2
