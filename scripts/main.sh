@@ -9,11 +9,11 @@ bash "$root/scripts/build.sh"
 export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all
 for module in "$root/dist/Grizzlewick.so"; do
   echo "== $module"
-  "$root/build/tests/module/module_check" "$module" info
+  "$root/build/tools/module_check" "$module" info
 done
 for pair in "windows-i686:Grizzlewick.dll" "windows-x86_64:Grizzlewick-x64.dll"; do
   echo "== $root/dist/${pair#*:} (under wine)"
-  wine "$root/build/${pair%%:*}/tests/windows/module_check.exe" "$root/dist/${pair#*:}" info
+  wine "$root/build/${pair%%:*}/tools/module_check.exe" "$root/dist/${pair#*:}" info
 done
 
 echo "== demo"

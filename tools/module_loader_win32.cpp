@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "tests/module/module_loader.h"
+#include "tools/module_loader.h"
 
-namespace grizzlewick::testing {
+namespace grizzlewick::tools {
 
 LoadedModule loadModule(const char* path) {
     LoadedModule m;
@@ -23,4 +23,4 @@ void unloadModule(LoadedModule& m) {
     m.handle = nullptr;
 }
 
-}  // namespace grizzlewick::testing
+}  // namespace grizzlewick::tools

@@ -5,7 +5,7 @@
 
 #include "plugin/vst/aeffect.h"
 
-namespace grizzlewick::testing {
+namespace grizzlewick::tools {
 
 using EntryProc = vst::AEffect*(VSTCALLBACK*)(vst::audioMasterCallback);
 
@@ -19,4 +19,4 @@ struct LoadedModule {
 LoadedModule loadModule(const char* path);
 void unloadModule(LoadedModule& module);
 
-}  // namespace grizzlewick::testing
+}  // namespace grizzlewick::tools

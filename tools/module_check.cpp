@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/module/module_loader.h"
+#include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
 
-using namespace grizzlewick::testing;
+using namespace grizzlewick::tools;
 
 namespace {
 
