@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include "tools/module_loader.h"
 
@@ -20,6 +21,11 @@ LoadedModule loadModule(const char* path) {
 void unloadModule(LoadedModule& m) {
     if (m.handle) dlclose(m.handle);
     m.handle = nullptr;
+}
+
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 }  // namespace grizzlewick::tools

@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <windows.h>
 
 #include "tools/module_loader.h"
@@ -21,6 +22,14 @@ LoadedModule loadModule(const char* path) {
 void unloadModule(LoadedModule& m) {
     if (m.handle) FreeLibrary(static_cast<HMODULE>(m.handle));
     m.handle = nullptr;
+}
+
+std::size_t heapInUse() {
+    std::size_t used = 0;
+    _HEAPINFO entry{};
+    while (_heapwalk(&entry) == _HEAPOK)
+        if (entry._useflag == _USEDENTRY) used += entry._size;
+    return used;
 }
 
 }  // namespace grizzlewick::tools
