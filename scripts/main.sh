@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job on a fresh Debian machine: set up, build the three modules, show what they are,
 # then make the demo: a generated drum loop rendered through dist/Grizzlewick.so with every
-# factory preset, and (once the module has an editor) a screenshot of the editor.
+# factory preset, and a screenshot of the editor.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
