@@ -184,6 +184,7 @@ bool ADEditor::open(void* ptr) {
     frame = new CFrame(CRect(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight()), ptr, this);
     frame->setBackground(backgroundBitmap);
     for (const ControlPlace& place : kLayout) {
+        // The shaper curve control (tag 10) has no parameter: its table comes below.
         const float value = place.tag <= kPostCutoff ? effect->getParameter(place.tag) : 0.0f;
         CControl* control = makeControl(*this, place, value);
         visitControlMember(place.tag, [control](auto*& member) {
