@@ -17,20 +17,14 @@ module="$dist/Grizzlewick.so"
 # The picture of the editor shows a preset that sets every kind of control away from its default.
 editor_preset="$root/presets/band-filters.fxp"
 
-# A program of the build tree, wherever its folder keeps it.
-tool() {
-  for dir in tools tests/editor tests/docs; do
-    if [ -x "$build/$dir/$1" ]; then
-      echo "$build/$dir/$1"
-      return
-    fi
-  done
-  echo "docs.sh: $1 is not built in $build (run scripts/build.sh)" >&2
-  exit 1
-}
-
-render=$(tool grz_editor_render)
-layout=$(tool grz_editor_layout)
+render="$build/tools/grz_editor_render"
+layout="$build/tools/grz_editor_layout"
+for program in "$render" "$layout" "$host"; do
+  if [ ! -x "$program" ]; then
+    echo "docs.sh: $program is not built (run scripts/build.sh)" >&2
+    exit 1
+  fi
+done
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
