@@ -86,23 +86,12 @@ void Vst3Component(benchmark::State& st) {
     for (const auto& [index, value] : kEverythingOn) start.add(static_cast<ParamID>(index), 0, value);
     fillChanges(changes);
     Signal s;
-    float* in[2] = {s.l.data(), s.r.data()};
-    float* out[2] = {s.outL.data(), s.outR.data()};
-    AudioBusBuffers inBus{}, outBus{};
-    inBus.numChannels = outBus.numChannels = 2;
-    inBus.channelBuffers32 = in;
-    outBus.channelBuffers32 = out;
-    ProcessData data{};
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = kBlock;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = &start;
-    processor->process(data);
-    data.inputParameterChanges = withChanges ? &changes : nullptr;
+    const auto process = [&](IParameterChanges* with) {
+        return testing::processStereo(*processor, s.l.data(), s.r.data(), s.outL.data(), s.outR.data(), kBlock, with);
+    };
+    process(&start);
     for (auto _ : st) {
-        processor->process(data);
+        process(withChanges ? &changes : nullptr);
         benchmark::DoNotOptimize(s.outL.data());
         benchmark::ClobberMemory();
     }

@@ -42,21 +42,7 @@ protected:
     // One call of process() over stereo buffers (in place when out is in), with the changes.
     tresult process(std::vector<float>& inL, std::vector<float>& inR, std::vector<float>& outL,
                     std::vector<float>& outR, int32 frames, IParameterChanges* changes = nullptr) {
-        float* ins[2] = {inL.data(), inR.data()};
-        float* outs[2] = {outL.data(), outR.data()};
-        AudioBusBuffers in{}, out{};
-        in.numChannels = out.numChannels = 2;
-        in.channelBuffers32 = ins;
-        out.channelBuffers32 = outs;
-        ProcessData data{};
-        data.processMode = kRealtime;
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = frames;
-        data.numInputs = data.numOutputs = 1;
-        data.inputs = &in;
-        data.outputs = &out;
-        data.inputParameterChanges = changes;
-        return processor->process(data);
+        return processStereo(*processor, inL.data(), inR.data(), outL.data(), outR.data(), frames, changes);
     }
 
     // The saved-state block through getState.

@@ -179,6 +179,25 @@ tresult HostContext::queryInterface(const TUID interfaceId, void** object) {
     return kNoInterface;
 }
 
+tresult processStereo(IAudioProcessor& processor, float* inL, float* inR, float* outL, float* outR, int32 frames,
+                      IParameterChanges* changes) {
+    float* ins[2] = {inL, inR};
+    float* outs[2] = {outL, outR};
+    AudioBusBuffers in{}, out{};
+    in.numChannels = out.numChannels = 2;
+    in.channelBuffers32 = ins;
+    out.channelBuffers32 = outs;
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = frames;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &in;
+    data.outputs = &out;
+    data.inputParameterChanges = changes;
+    return processor.process(data);
+}
+
 std::u16string text16(const char* text) {
     std::u16string s;
     for (; *text; ++text) s.push_back(static_cast<char16_t>(static_cast<unsigned char>(*text)));

@@ -138,6 +138,11 @@ public:
     uint32 GRZ_VST3_METHOD release() override { return countDown(); }
 };
 
+// One process() call as a host makes it: one stereo bus each way over 32-bit buffers (in place
+// when the outputs are the inputs), with the parameter changes, if any.
+tresult processStereo(IAudioProcessor& processor, float* inL, float* inR, float* outL, float* outR, int32 frames,
+                      IParameterChanges* changes);
+
 // UTF-16 and back, for comparing texts.
 std::u16string text16(const char* text);
 std::string text8(const char16* text);

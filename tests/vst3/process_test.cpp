@@ -1,8 +1,11 @@
 // Processing through the component: the host's parameter changes land at their sample
 // offsets, so the output is the VST 2.4 module's for the same values set between blocks; and
 // every process call a host may make, with or without audio, is answered without harm.
+#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "plugin/parameters.h"
 #include "tests/support/allocation_counter.h"
@@ -178,6 +181,47 @@ TEST_F(ComponentTest, CallsWithoutAudioApplyTheChangesAndHarmNothing) {
     }
     ProcessData empty{};
     EXPECT_EQ(processor->process(empty), kResultOk);  // nothing at all
+}
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+namespace grizzlewick::testing {
+namespace {
+
+// The host's UI thread works the controller and the state while the audio thread processes
+// with changes: nothing blocks, the output stays finite (and the thread sanitizer sees no race).
+TEST_F(ComponentTest, ControllerAndStateWorkWhileProcessing) {
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+        MemoryStream saved;
+        int round = 0;
+        while (!done.load()) {
+            const ParamID id = static_cast<ParamID>(round % kNumParams);
+            controller->setParamNormalized(id, (round % 11) / 10.0);
+            String128 text{};
+            controller->getParamStringByValue(id, controller->getParamNormalized(id), text);
+            if (round % 7 == 0) {
+                saved.bytes.clear();
+                saved.position = 0;
+                component->getState(&saved);
+                saved.position = 0;
+                component->setState(&saved);
+            }
+            ++round;
+        }
+    });
+    std::vector<float> l = noise(256, 5, 1.2f), r = noise(256, 6, 0.8f), outL(256), outR(256);
+    bool finite = true;
+    for (int block = 0; block < 400; ++block) {
+        ParameterChanges changes;
+        changes.add(static_cast<ParamID>(block % kNumParams), block % 256, (block % 5) / 4.0);
+        process(l, r, outL, outR, 256, &changes);
+        for (int i = 0; i < 256; ++i) finite = finite && std::isfinite(outL[i]) && std::isfinite(outR[i]);
+    }
+    done = true;
+    ui.join();
+    EXPECT_TRUE(finite);
 }
 
 }  // namespace

@@ -105,20 +105,7 @@ struct Instance {
         component->setActive(0);
     }
     tresult process(float* inL, float* inR, float* outL, float* outR, int32 frames, IParameterChanges* changes) {
-        float* ins[2] = {inL, inR};
-        float* outs[2] = {outL, outR};
-        AudioBusBuffers in{}, out{};
-        in.numChannels = out.numChannels = 2;
-        in.channelBuffers32 = ins;
-        out.channelBuffers32 = outs;
-        ProcessData data{};
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = frames;
-        data.numInputs = data.numOutputs = 1;
-        data.inputs = &in;
-        data.outputs = &out;
-        data.inputParameterChanges = changes;
-        return processor->process(data);
+        return processStereo(*processor, inL, inR, outL, outR, frames, changes);
     }
     std::vector<unsigned char> state() {
         MemoryStream s;
