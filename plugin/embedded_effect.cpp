@@ -3,6 +3,7 @@
 #include <new>
 
 #include "plugin/parameter_text.h"
+#include "plugin/state_chunk.h"
 #include "plugin/vst/audio_effect.h"
 #include "plugin/zorblin_edit.h"
 
@@ -112,9 +113,10 @@ std::int32_t EmbeddedEffect::saveState(const void** data) {
     return size > 0 ? size : 0;
 }
 
-void EmbeddedEffect::restoreState(const void* data, std::int32_t size) {
+bool EmbeddedEffect::restoreState(const void* data, std::int32_t size) {
     // The effect only reads the block; the dispatcher's parameter lacks the const.
     dispatch(vst::effSetChunk, 0, data ? size : 0, const_cast<void*>(data));
+    return state::isReadable(static_cast<const unsigned char*>(data), size);
 }
 
 bool EmbeddedEffect::editorSize(int& width, int& height) {

@@ -67,8 +67,8 @@ public:
     // Size 0 (and data null) if the block could not be made.
     std::int32_t saveState(const void** data);
     // Non-audio thread: restores a block as the VST 2.4 module does (a damaged one leaves the
-    // defaults); reads no more than size bytes.
-    void restoreState(const void* data, std::int32_t size);
+    // defaults); reads no more than size bytes. False if the block was rejected so.
+    bool restoreState(const void* data, std::int32_t size);
 
     // UI thread. The editor's size in pixels; false if there is no editor.
     bool editorSize(int& width, int& height);

@@ -12,6 +12,7 @@
 #include "editor/platform/platform_timer.h"
 #include "plugin/embedded_effect.h"
 #include "plugin/parameters.h"
+#include "plugin/state_chunk.h"
 #include "plugin/zorblin.h"
 #include "tests/support/effect_fixture.h"
 
@@ -126,7 +127,7 @@ TEST_F(EmbeddedEffectTest, SavesTheVstModulesBlockAndRestoresItIntoEither) {
     const std::vector<unsigned char> saved(static_cast<const unsigned char*>(block),
                                            static_cast<const unsigned char*>(block) + size);
     auto restored = EmbeddedEffect::create();
-    restored->restoreState(saved.data(), size);
+    EXPECT_TRUE(restored->restoreState(saved.data(), size));
     for (int index = 0; index < kNumParams; ++index)
         EXPECT_EQ(restored->getParameter(index), effect->getParameter(index)) << "parameter " << index;
     restored->setParameter(kTableIndex, 5);
@@ -152,9 +153,32 @@ TEST_F(EmbeddedEffectTest, ADamagedStateLeavesTheDefaults) {
         auto target = EmbeddedEffect::create();
         target->setParameter(kPreGain, 0.9f);
         target->setParameter(kWetDry, 0.1f);
-        target->restoreState(c.data, c.size);
+        EXPECT_FALSE(target->restoreState(c.data, c.size)) << c.what;
         for (const ParameterInfo& p : kParameters)
             EXPECT_EQ(target->getParameter(p.index), p.defaultValue) << c.what << ", parameter " << p.index;
+    }
+}
+
+TEST_F(EmbeddedEffectTest, SaysWhetherItReadTheBlock) {
+    const void* block = nullptr;
+    const std::int32_t size = embedded->saveState(&block);
+    std::vector<unsigned char> bytes(static_cast<const unsigned char*>(block),
+                                     static_cast<const unsigned char*>(block) + size);
+    struct Case {
+        float version;
+        std::int32_t size;
+        bool read;
+    };
+    // An older block needs only the words its version selects.
+    const std::int32_t upToWetDry = state::bytesFor(state::kWetDryWord);
+    const std::int32_t upToTable = state::bytesFor(state::kTableWord + kTableSize - 1);
+    for (const Case& c : {Case{1.05f, kStateChunkSize, true}, Case{1.05f, upToWetDry, false},
+                          Case{1.02f, upToWetDry, true}, Case{1.02f, upToTable, false},
+                          Case{1.001f, upToTable, true}, Case{1.0f, kStateChunkSize, false},
+                          Case{2.0f, kStateChunkSize, false}}) {
+        state::putFloat(bytes.data(), state::kVersionWord, c.version);
+        auto target = EmbeddedEffect::create();
+        EXPECT_EQ(target->restoreState(bytes.data(), c.size), c.read) << c.version << ", " << c.size << " bytes";
     }
 }
 

@@ -13,6 +13,8 @@
 namespace grizzlewick::testing {
 namespace {
 
+constexpr int kWidth = 277, kHeight = 340;  // the editor's background image
+
 class ViewTest : public ComponentTest {
 protected:
     void SetUp() override {
@@ -53,16 +55,16 @@ TEST_F(ViewTest, TheEditorsSizeAndPlatform) {
     ASSERT_EQ(view->getSize(&size), kResultOk);
     EXPECT_EQ(size.left, 0);
     EXPECT_EQ(size.top, 0);
-    EXPECT_EQ(size.right, kEditorWidth);
-    EXPECT_EQ(size.bottom, kEditorHeight);
+    EXPECT_EQ(size.right, kWidth);
+    EXPECT_EQ(size.bottom, kHeight);
     EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
     EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
     EXPECT_EQ(view->isPlatformTypeSupported("NSView"), kResultFalse);
     EXPECT_EQ(view->canResize(), kResultFalse);
     ViewRect other{0, 0, 500, 500};
     EXPECT_EQ(view->checkSizeConstraint(&other), kResultTrue);
-    EXPECT_EQ(other.right, kEditorWidth);
-    EXPECT_EQ(other.bottom, kEditorHeight);
+    EXPECT_EQ(other.right, kWidth);
+    EXPECT_EQ(other.bottom, kHeight);
     EXPECT_EQ(view->onSize(&size), kResultOk);
     ViewRect bigger{0, 0, 300, 340};
     EXPECT_EQ(view->onSize(&bigger), kResultFalse);

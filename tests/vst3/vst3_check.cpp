@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "editor/toolkit/png_decode.h"
-#include "tests/module/module_loader.h"
+#include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
 #include "tests/vst3/bundle_loader.h"
 #include "tests/vst3/host_objects.h"
@@ -31,6 +31,10 @@
 
 using namespace grizzlewick;
 using namespace grizzlewick::testing;
+using grizzlewick::tools::EntryProc;
+using grizzlewick::tools::LoadedModule;
+using grizzlewick::tools::loadModule;
+using grizzlewick::tools::unloadModule;
 
 namespace {
 
