@@ -11,11 +11,14 @@
 //   vst3_check BUNDLE robust                    lifecycle and process calls a careless host makes
 //   vst3_check BUNDLE editor --reference PNG    the editor in a window of ours: pixels, gestures,
 //                                               host changes, the run loop
+//   vst3_check BUNDLE reload                    loads, uses (editor offscreen) and unloads the
+//                                               bundle again and again: nothing stays behind
 //
 // One line per check; exit 0 when all pass, 1 on a failure, 2 on a bad command line.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -606,6 +609,54 @@ int editor(IPluginFactory* factory, const char* referencePath) {
     return failures ? 1 : 0;
 }
 
+// ---------------------------------------------------------------- reload
+
+// One life of the module, as a host's scan or session has it: entered, an instance used
+// (processing, state, the editor in a parent the window system refuses: drawn offscreen), left.
+bool useAndUnload(const std::string& path) {
+    LoadedBundle bundle = loadBundle(path);
+    if (!bundle.factory) return false;
+    PClassInfo info{};
+    bool ok = findClass(bundle.factory, info);
+    if (ok) {
+        Instance fx(bundle.factory, info.cid);
+        ok = fx.valid();
+        if (ok) {
+            fx.start(256);
+            std::vector<float> l(256, 0.3f), r(256, -0.3f);
+            ParameterChanges changes;
+            changes.add(5, 0, 1.0);
+            fx.process(l.data(), r.data(), l.data(), r.data(), 256, &changes);
+            fx.load(fx.state());
+            if (IPlugView* view = fx.controller->createView("editor")) {
+                HostFrame frame(false);
+                view->setFrame(&frame);
+                for (const char* type : {"X11EmbedWindowID", "HWND"})
+                    if (view->isPlatformTypeSupported(type) == kResultTrue &&
+                        view->attached(reinterpret_cast<void*>(1), type) == kResultOk)
+                        view->removed();
+                view->release();
+            }
+            fx.stop();
+        }
+    }
+    return unloadBundle(bundle) && ok;
+}
+
+int reload(const std::string& path, int cycles) {
+    constexpr int kFirstLives = 3;
+    constexpr std::size_t kResiduePerLife = 1024;
+    bool ok = true;
+    for (int i = 0; i < kFirstLives && ok; ++i) ok = useAndUnload(path);
+    const std::size_t settled = tools::heapInUse();
+    for (int i = 0; i < cycles && ok; ++i) ok = useAndUnload(path);
+    check(ok, "every life: loaded, used, left and unloaded");
+    const std::size_t after = tools::heapInUse();
+    std::printf("     heap in use after %d lives %zu bytes, after %d more %zu bytes\n", kFirstLives, settled, cycles, after);
+    check(after <= settled + kResiduePerLife * static_cast<std::size_t>(cycles), "nothing stays behind");
+    return failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -614,6 +665,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string command = argv[2];
+    if (command == "reload") {
+        const int result = reload(argv[1], argc >= 4 ? std::atoi(argv[3]) : 20);
+        std::printf("vst3_check reload: %s\n", result ? "FAILED" : "all passed");
+        return result;
+    }
     const char* vst2 = nullptr;
     const char* out = nullptr;
     const char* reference = nullptr;
