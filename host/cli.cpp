@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -86,6 +87,20 @@ double parseNumber(const std::string& text, const char* what) {
         throw UsageError(std::string(what) + ": " + quoted(text) + " is not a finite number");
     return v;
 }
+
+double parseNumberIn(const std::string& text, const char* what, double min, double max, const char* unit) {
+    const double v = parseNumber(text, what);
+    if (v < min || v > max) {
+        char range[96];
+        std::snprintf(range, sizeof range, "%.10g .. %.10g%s", min, max, unit);
+        throw UsageError(std::string(what) + ": " + quoted(text) + " is outside " + range);
+    }
+    return v;
+}
+
+int parseBlock(const std::string& text) { return static_cast<int>(parseInteger(text, "--block", 1, kMaxBlockSize)); }
+double parseRate(const std::string& text) { return parseNumberIn(text, "--rate", 1000.0, 1536000.0, " Hz"); }
+double parseSeconds(const std::string& text) { return parseNumberIn(text, "--seconds", 0.0, 3600.0); }
 
 ParamAssignment parseParamAssignment(const std::string& text) {
     const auto eq = text.rfind('=');

@@ -26,6 +26,15 @@ long long parseInteger(const std::string& text, const char* what, long long min,
 // A finite decimal number.
 double parseNumber(const std::string& text, const char* what);
 
+// A finite number in [min, max]; `unit` follows the range in the message (" Hz").
+double parseNumberIn(const std::string& text, const char* what, double min, double max, const char* unit = "");
+
+// The options several commands share, with their ranges.
+constexpr int kMaxBlockSize = 65536;
+int parseBlock(const std::string& text);       // --block N: 1 .. kMaxBlockSize frames
+double parseRate(const std::string& text);     // --rate HZ: 1000 .. 1536000
+double parseSeconds(const std::string& text);  // --seconds S: 0 .. 3600
+
 // --set INDEX_OR_NAME=VALUE. The split is at the last '=' (names may hold one, numbers never).
 struct ParamAssignment {
     std::string key;   // trimmed; an index if all digits, else a parameter name

@@ -8,6 +8,7 @@
 #include "host/commands.h"
 #include "host/errors.h"
 #include "host/fxp.h"
+#include "host/output_file.h"
 #include "host/parameters.h"
 #include "host/plugin.h"
 #include "host/preset_file.h"
@@ -23,7 +24,8 @@ const char* const kHelp =
     "save: opens the plug-in, loads IN.fxp if given, applies the --set values and writes its\n"
     "current program as a VST 2.4 program file: for a plug-in with program chunks the opaque\n"
     "'FPCh' form holding exactly what effGetChunk (program) returns, otherwise the 'FxCk' form\n"
-    "with every parameter's normalised value. All fields are big-endian.\n"
+    "with every parameter's normalised value. All fields are big-endian. FILE replaces an old\n"
+    "file only once it is complete, and must not be IN.fxp or MODULE.\n"
     "\n"
     "show: prints the header fields and dumps the chunk as 32-bit little-endian words (hex\n"
     "bytes, float, int); a parameter program lists its values. The first 256 words are shown\n"
@@ -106,12 +108,13 @@ int save(const Args& args) {
         }
     }
     if (positional.size() != 2) throw UsageError("state save: expected MODULE FILE.fxp (see state --help)");
+    refuseOverwritingInputs("state save", {{"FILE", positional[1]}}, {{"--state", state}, {"MODULE", positional[0]}});
     Plugin plugin(positional[0], kDefaultSampleRate, kDefaultBlockSize);
     if (!state.empty()) applyPreset(plugin, loadPresetFile(state));
     applyAssignments(plugin, sets);
     const fxp::Preset preset = capturePreset(plugin);
     const auto bytes = fxp::write(preset);
-    writeFile(positional[1], bytes);
+    writeWholeFile(positional[1], bytes);
     std::printf("state save: wrote %s: %s, %zu bytes, %s, plug-in '%s' version %d, program \"%s\"\n",
                 positional[1].c_str(), fxp::kindName(preset.kind), bytes.size(),
                 preset.kind == fxp::Kind::ParamProgram
