@@ -57,10 +57,32 @@ bool takeOption(const Args& args, std::size_t& i, const char* name, std::string&
 
 bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
+bool helpAsked(const Args& args, const char* help) {
+    for (const auto& a : args)
+        if (isHelp(a)) {
+            std::fputs(help, stdout);
+            return true;
+        }
+    return false;
+}
+
 void rejectUnknownOption(const std::string& arg, const char* command) {
     if (arg.size() > 1 && arg[0] == '-')
         throw UsageError(std::string(command) + ": unknown option " + quoted(arg) +
                          " (see --help)");
+}
+
+std::vector<std::string> positionalArguments(const Args& args, const char* command, std::size_t count,
+                                             const char* names, const OptionTaker& option) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (option && option(i)) continue;
+        rejectUnknownOption(args[i], command);
+        positional.push_back(args[i]);
+    }
+    if (positional.size() != count)
+        throw UsageError(std::string(command) + ": expected " + names + " (see " + command + " --help)");
+    return positional;
 }
 
 long long parseInteger(const std::string& text, const char* what, long long min, long long max) {

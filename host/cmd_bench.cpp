@@ -116,6 +116,7 @@ struct Measured {
 };
 
 int runBench(const Args& args) {
+    if (helpAsked(args, kHelp)) return 0;
     std::vector<Measured> modules;
     std::vector<ParamAssignment> sets;
     int block = kDefaultBlockSize;
@@ -124,10 +125,6 @@ int runBench(const Args& args) {
     std::string v;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (isHelp(a)) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
         if (takeOption(args, i, "--set", v)) sets.push_back(parseParamAssignment(v));
         else if (takeOption(args, i, "--with", v)) {
             if (modules.empty()) throw UsageError("--with: name a MODULE before it (see bench --help)");

@@ -61,14 +61,9 @@ struct Options {
 
 // False after --help. Refuses outputs that are inputs (or each other) before anything opens.
 bool parse(const Args& args, Options& o) {
-    std::vector<std::string> positional;
-    std::string v;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (isHelp(a)) {
-            std::fputs(kHelp, stdout);
-            return false;
-        }
+    if (helpAsked(args, kHelp)) return false;
+    o.module = positionalArguments(args, "editor", 1, "MODULE", [&](std::size_t& i) {
+        std::string v;
         if (takeOption(args, i, "--screenshot", v)) o.screenshot = v;
         else if (takeOption(args, i, "--drag", v)) {
             o.drag = parseDrag(v);
@@ -80,13 +75,9 @@ bool parse(const Args& args, Options& o) {
         else if (takeOption(args, i, "--set", v)) o.sets.push_back(parseParamAssignment(v));
         else if (takeOption(args, i, "--state", v)) o.state = v;
         else if (takeOption(args, i, "--save-state", v)) o.saveState = v;
-        else {
-            rejectUnknownOption(a, "editor");
-            positional.push_back(a);
-        }
-    }
-    if (positional.size() != 1) throw UsageError("editor: expected one MODULE (see editor --help)");
-    o.module = positional[0];
+        else return false;
+        return true;
+    })[0];
     refuseOverwritingInputs("editor", {{"--screenshot", o.screenshot}, {"--save-state", o.saveState}},
                             {{"--state", o.state}, {"MODULE", o.module}});
     return true;

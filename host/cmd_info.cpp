@@ -80,18 +80,8 @@ void printParameters(Plugin& plugin) {
 }  // namespace
 
 int runInfo(const Args& args) {
-    std::vector<std::string> positional;
-    for (const auto& a : args) {
-        if (isHelp(a)) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        rejectUnknownOption(a, "info");
-        positional.push_back(a);
-    }
-    if (positional.size() != 1) throw UsageError("info: expected one MODULE (see info --help)");
-
-    Plugin plugin(positional[0], kDefaultSampleRate, kDefaultBlockSize);
+    if (helpAsked(args, kHelp)) return 0;
+    Plugin plugin(positionalArguments(args, "info", 1, "MODULE")[0], kDefaultSampleRate, kDefaultBlockSize);
     vst::AEffect* e = plugin.effect();
     char hex[64];
 

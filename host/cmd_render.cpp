@@ -62,25 +62,17 @@ struct Options {
 
 // False after --help. Refuses an OUT that is one of the inputs before anything is opened.
 bool parse(const Args& args, Options& o) {
-    std::vector<std::string> positional;
-    std::string v;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (isHelp(a)) {
-            std::fputs(kHelp, stdout);
-            return false;
-        }
+    if (helpAsked(args, kHelp)) return false;
+    const auto positional = positionalArguments(args, "render", 3, "MODULE IN OUT", [&](std::size_t& i) {
+        std::string v;
         if (takeOption(args, i, "--set", v)) o.sets.push_back(parseParamAssignment(v));
         else if (takeOption(args, i, "--state", v)) o.state = v;
         else if (takeOption(args, i, "--block", v)) o.block = parseBlock(v);
         else if (takeOption(args, i, "--rate", v)) o.rate = parseRate(v);
         else if (takeOption(args, i, "--midi-cc", v)) o.midi.push_back(parseMidiCc(v));
-        else {
-            rejectUnknownOption(a, "render");
-            positional.push_back(a);
-        }
-    }
-    if (positional.size() != 3) throw UsageError("render: expected MODULE IN OUT (see render --help)");
+        else return false;
+        return true;
+    });
     o.module = positional[0];
     o.in = positional[1];
     o.out = positional[2];
