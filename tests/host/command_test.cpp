@@ -31,7 +31,7 @@ TEST_F(HostCommand, HelpForTheToolAndEveryCommand) {
     const Result top = run(host({"--help"}));
     expectSuccess(top);
     EXPECT_EQ(top.out.rfind("Usage: grizzlewick-host COMMAND", 0), 0u) << top.out;
-    for (const char* command : {"info", "render", "state", "editor", "bench"}) {
+    for (const char* command : {"info", "render", "state", "editor", "bench", "curve"}) {
         const Result r = run(host({command, "--help"}));
         expectSuccess(r);
         EXPECT_EQ(r.out.rfind(std::string("Usage: grizzlewick-host ") + command, 0), 0u) << r.out;
@@ -309,6 +309,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"out_in_a_missing_folder", {"render", "{probe}", "{stereo}", "{dir}/none/out.wav"}, {}, 1,
                  "cannot write '{dir}/none/out.wav': No such file or directory"},
         BadInput{"state_save_into_a_directory", {"state", "save", "{probe}", "{dir}"}, {}, 1, "it is a directory"},
+        BadInput{"curve_levels_the_wrong_way", {"curve", "{probe}", "--from", "0", "--to", "-10"}, {}, 2,
+                 "curve: --from (0 dBFS) must lie below --to (-10 dBFS)"},
+        BadInput{"curve_one_point", {"curve", "{probe}", "--points", "1"}, {}, 2, "--points: '1' is outside 2 .. 100000"},
+        BadInput{"curve_unknown_method", {"curve", "{probe}", "--method", "rms"}, {}, 2, "'rms' is neither dc nor sine"},
+        BadInput{"curve_frequency_above_nyquist", {"curve", "{probe}", "--method", "sine", "--freq", "24000"}, {}, 2,
+                 "must lie below half the sample rate (22050 Hz)"},
+        BadInput{"curve_out_neither_csv_nor_png", {"curve", "{probe}", "--out", "{dir}/out.wav"}, {}, 2,
+                 "expected a .csv or a .png file"},
+        BadInput{"curve_out_standard_output", {"curve", "{probe}", "--out", "-"}, {}, 2,
+                 "--out '-': the host writes files only"},
+        BadInput{"curve_damaged_state", {"curve", "{probe}", "--state", "{dir}/truncated.fxp"}, {}, 1, "damaged preset"},
+        BadInput{"curve_no_process_replacing", {"curve", "{probe}"}, {"GRZ_PROBE_NO_REPLACING=1"}, 1,
+                 "does not offer processReplacing"},
         BadInput{"block_zero", {"render", "{probe}", "{stereo}", kOut, "--block", "0"}, {}, 2, "--block: '0'"},
         BadInput{"missing_out_argument", {"render", "{probe}", "{stereo}"}, {}, 2, "expected MODULE IN OUT"},
         BadInput{"unknown_option", {"info", "{probe}", "--verbose"}, {}, 2, "unknown option '--verbose'"},

@@ -22,6 +22,7 @@ const std::string kProbe = GRZ_PROBE_MODULE;
 const std::string kWithXvfb = GRZ_WITH_XVFB;
 const std::string kEffect = GRZ_EFFECT_MODULE;
 const std::string kPresets = GRZ_PRESETS_DIR;
+const std::string kPlotLeaks = "LSAN_OPTIONS=suppressions=" GRZ_PLOT_LEAKS ":fast_unwind_on_malloc=0:print_suppressions=0";
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 

@@ -19,6 +19,8 @@ extern const std::string kProbe;     // tests/host/probe_module.cpp, built
 extern const std::string kWithXvfb;  // tests/support/with_xvfb.sh
 extern const std::string kEffect;    // our own Linux module, dist/Grizzlewick.so
 extern const std::string kPresets;   // the factory presets' folder
+// For runs that draw a plot under LeakSanitizer: the plotting libraries' own leaks ignored.
+extern const std::string kPlotLeaks;
 
 bool exists(const std::string& path);
 std::string slurp(const std::string& path);

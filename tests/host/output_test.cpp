@@ -144,6 +144,8 @@ const std::vector<FullTarget> kTargets = {
     {"render_flac", {"render", "{probe}", "{noise}", "{out}"}, "o.flac", true, false},
     {"render_aiff", {"render", "{probe}", "{noise}", "{out}", "--block", "100"}, "o.aiff", true, false},
     {"state_save", {"state", "save", "{probe}", "{out}"}, "s.fxp", true, false},
+    {"curve_csv", {"curve", "{effect}", "--points", "400", "--settle", "0.01", "--out", "{out}"}, "c.csv", true, false},
+    {"curve_png", {"curve", "{effect}", "--points", "40", "--settle", "0.01", "--out", "{out}"}, "c.png", true, false},
     {"editor_save_state", {"editor", "{effect}", "--seconds", "0.2", "--save-state", "{out}"}, "s.fxp", true, true},
     {"editor_screenshot", {"editor", "{effect}", "--seconds", "0.2", "--screenshot", "{out}"}, "shot.png", true, true},
 };
@@ -194,7 +196,7 @@ protected:
 TEST_P(HostOnAFullDisk, FailsLeavingNoFileAndTheOldTarget) {
     const FullTarget& f = GetParam();
     const std::string scratch = path(std::string("scratch-") + f.target);
-    expectSuccess(run(command(scratch)));
+    expectSuccess(run(command(scratch), {kPlotLeaks}));
     struct stat st {};
     ASSERT_EQ(stat(scratch.c_str(), &st), 0);
     const auto neededPages = (static_cast<std::size_t>(st.st_size) + 4095) / 4096;
@@ -208,7 +210,7 @@ TEST_P(HostOnAFullDisk, FailsLeavingNoFileAndTheOldTarget) {
     writeBytes(disk + "/filler", std::string((freePages - (neededPages - 1)) * 4096, 'x'));
     const auto before = listing(disk);
 
-    const Result r = run(command(target));
+    const Result r = run(command(target), {kPlotLeaks});
     expectOneLineError(r, 1, "No space left on device");
     EXPECT_EQ(listing(disk), before) << "a temporary file was left behind";
     if (f.existing) {
@@ -232,7 +234,7 @@ TEST_P(HostWritingToADevice, ThatRefusesEveryByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostWritingToADevice,
-                         ::testing::Values(kTargets[0], kTargets[2], kTargets[4], kTargets[6]),
+                         ::testing::Values(kTargets[0], kTargets[2], kTargets[4], kTargets[8]),
                          [](const ::testing::TestParamInfo<FullTarget>& info) { return std::string(info.param.what); });
 
 // Ctrl-C, SIGTERM or a closed terminal in the middle of a long render: the process ends by the
