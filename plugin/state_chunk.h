@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "plugin/identity.h"
+
 namespace grizzlewick::state {
 
 constexpr int kWordCount = 141;
@@ -59,6 +61,25 @@ inline void putInt(unsigned char* block, int word, std::int32_t v) {
 
 inline std::int32_t getInt(const unsigned char* block, int word) {
     return static_cast<std::int32_t>(getWord(block, word));
+}
+
+// The block's version; 0 for a block too short to say.
+inline float versionOf(const unsigned char* block, std::int32_t size) {
+    return block && size >= bytesFor(kVersionWord) ? getFloat(block, kVersionWord) : 0.0f;
+}
+
+// The last word a block of this version holds.
+inline int lastWordOf(float version) {
+    return version >= kFilterVersion   ? kPostCutoffWord
+           : version >= kWetDryVersion ? kWetDryWord
+                                       : kTableWord + kTableSize - 1;
+}
+
+// Whether a block of `size` bytes is read at all: its version lies strictly between 1 and 2
+// and it holds every word that version selects. Any other block leaves the defaults.
+inline bool isReadable(const unsigned char* block, std::int32_t size) {
+    const float version = versionOf(block, size);
+    return version > 1.0f && version < 2.0f && size >= bytesFor(lastWordOf(version));
 }
 
 }  // namespace grizzlewick::state

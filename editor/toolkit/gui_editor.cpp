@@ -34,6 +34,8 @@ void AEffGUIEditor::close() {
     vst::AEffEditor::close();
 }
 
+void* AEffGUIEditor::getWindow() const { return frame ? frame->getSystemWindow() : nullptr; }
+
 void AEffGUIEditor::idle() {
     if (inIdleStuff || !frame) return;
     frame->idle();
