@@ -148,6 +148,9 @@ OutputFile::OutputFile(const std::string& path) : target(path), resolved(followL
     {
         SignalsHeld held;
         descriptor = ::mkostemp(&pattern[0], O_CLOEXEC);
+        if (descriptor < 0 && errno == EACCES && exists)
+            throw RunError(failure(path, errno) + " (the new file is made beside it, in '" + folderOf(resolved) +
+                           "', and renamed over it)");
         if (descriptor < 0) throw RunError(failure(path, errno));
         temporary = pattern;
         slot = claimSlot(temporary);
