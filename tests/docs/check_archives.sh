@@ -2,11 +2,13 @@
 # The release archives are complete: scripts/package.sh packs twice (same bytes both times), the
 # sums check, and each archive unpacked into an empty folder holds its modules, which load from
 # there, the presets and licence texts as committed, and a manual whose links all resolve there.
-# Usage: check_archives.sh ROOT DIST MODULE_CHECK [WIN32_MODULE_CHECK.exe WIN64_MODULE_CHECK.exe]
-# (the .exe checkers run under wine with the environment this script is given).
+# Usage: check_archives.sh ROOT DIST MODULE_CHECK VST3_CHECK
+#            [WIN32_MODULE_CHECK.exe WIN64_MODULE_CHECK.exe WIN32_VST3_CHECK.exe WIN64_VST3_CHECK.exe]
+# (the .exe checkers run under wine with the environment this script is given; without them the
+# Windows modules are compared with the built ones but not loaded).
 set -euo pipefail
-root=$1 dist=$2 module_check=$3
-win32_check=${4:-} win64_check=${5:-}
+root=$1 dist=$2 module_check=$3 vst3_check=$4
+win32_check=${5:-} win64_check=${6:-} win32_vst3_check=${7:-} win64_vst3_check=${8:-}
 source "$(dirname "$0")/checks.sh"
 flags=31  # editor, replacing, program chunks
 
@@ -46,46 +48,42 @@ check_bundle() {
   fi
 }
 
-# A VST 3 module exports its factory.
-check_vst3_export() {
-  local module=$1 dump=$2
-  if [ ! -f "$module" ]; then
-    fail "no $module"
-  elif ! $dump "$module" >"$work/dump.txt" || ! grep -qw GetPluginFactory "$work/dump.txt"; then
-    fail "$module exports no GetPluginFactory"
-  fi
+# Runs a checker, under wine for a Windows one; its output only when it fails.
+run_check() {
+  local what=$1
+  shift
+  case $1 in *.exe) set -- wine "$@" ;; esac
+  "$@" >"$work/check.log" 2>&1 || {
+    cat "$work/check.log"
+    fail "$what does not load from the unpacked archive"
+  }
 }
 
 mkdir "$work/windows"
 (cd "$work/windows" && unzip -q "$zip_file")
 win="$work/windows/Grizzlewick-$version-windows"
 check_common "$win"
+for pair in "Grizzlewick.dll:$win32_check" "Grizzlewick-x64.dll:$win64_check"; do
+  dll=${pair%%:*} check=${pair#*:}
+  cmp -s "$dist/$dll" "$win/$dll" || fail "$dll is not the built module"
+  [ -z "$check" ] || run_check "$dll" "$check" "$win/$dll" identity --flags "$flags"
+done
 check_bundle "$win" Grizzlewick.vst3
 if [ -d "$win/Grizzlewick.vst3" ]; then
-  check_vst3_export "$win/Grizzlewick.vst3/Contents/x86-win/Grizzlewick.vst3" "i686-w64-mingw32-objdump -p"
-  check_vst3_export "$win/Grizzlewick.vst3/Contents/x86_64-win/Grizzlewick.vst3" "x86_64-w64-mingw32-objdump -p"
+  for pair in "32:$win32_vst3_check" "64:$win64_vst3_check"; do
+    check=${pair#*:}
+    [ -z "$check" ] || run_check "Grizzlewick.vst3 (${pair%%:*}-bit Windows)" "$check" "$win/Grizzlewick.vst3" identity
+  done
 fi
-for pair in "Grizzlewick.dll:$win32_check" "Grizzlewick-x64.dll:$win64_check"; do
-  dll="$win/${pair%%:*}" check=${pair#*:}
-  cmp -s "$dist/${pair%%:*}" "$dll" || fail "${pair%%:*} is not the built module"
-  if [ -n "$check" ]; then
-    wine "$check" "$dll" identity --flags "$flags" >"$work/wine.log" 2>&1 || {
-      cat "$work/wine.log"
-      fail "${pair%%:*} does not load from the unpacked archive"
-    }
-  fi
-done
 
 mkdir "$work/linux"
 (cd "$work/linux" && tar -xzf "$tar_file")
 linux="$work/linux/Grizzlewick-$version-linux"
 check_common "$linux"
 cmp -s "$dist/Grizzlewick.so" "$linux/Grizzlewick.so" || fail "Grizzlewick.so is not the built module"
-"$module_check" "$linux/Grizzlewick.so" identity --flags "$flags" || fail "Grizzlewick.so does not load from the unpacked archive"
+run_check Grizzlewick.so "$module_check" "$linux/Grizzlewick.so" identity --flags "$flags"
 check_bundle "$linux" Grizzlewick.vst3
-if [ -d "$linux/Grizzlewick.vst3" ]; then
-  check_vst3_export "$linux/Grizzlewick.vst3/Contents/x86_64-linux/Grizzlewick.so" "nm -D --defined-only"
-fi
+[ ! -d "$linux/Grizzlewick.vst3" ] || run_check Grizzlewick.vst3 "$vst3_check" "$linux/Grizzlewick.vst3" identity
 check_bundle "$linux" grizzlewick.lv2
 if [ -d "$linux/grizzlewick.lv2" ]; then
   # The unpacked bundle alone on the LV2 path: its one plug-in is found and described there.
