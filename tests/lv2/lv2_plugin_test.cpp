@@ -7,7 +7,9 @@
 #include <lv2/ui/ui.h>
 
 #include <cmath>
+#include <atomic>
 #include <random>
+#include <thread>
 
 #include "plugin/state_chunk.h"
 #include "plugin/zorblin.h"
@@ -246,6 +248,33 @@ TEST_F(Lv2PluginTest, WithoutAUridMapThereIsNoStateButItRuns) {
     bare.connectAudio(l.data(), r.data(), l.data(), r.data());
     bare.run(32);
     EXPECT_NE(l[0], 0.5f) << "processed";
+}
+
+// The state interface's save may come from another thread while the audio thread runs.
+TEST_F(Lv2PluginTest, SavesWhileRunning) {
+    std::vector<float> l = noise(256, 5, 1.0f), r = noise(256, 6, 1.0f);
+    instance->connectAudio(l.data(), r.data(), l.data(), r.data());
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int block = 0; block < 400; ++block) {
+            instance->controls[kPreGain] = (block % 10) / 10.0f;
+            instance->controls[kPostCutoff] = (block % 7) / 7.0f;
+            instance->run(256);
+        }
+        done = true;
+    });
+    int saves = 0;
+    bool whole = true;
+    while (!done || saves < 10) {
+        StateStore saved;
+        whole = whole && instance->save(saved) == LV2_STATE_SUCCESS &&
+                savedBlock(saved).size() == static_cast<std::size_t>(kStateChunkSize) &&
+                state::getFloat(savedBlock(saved).data(), state::kVersionWord) == state::kVersion;
+        ++saves;
+    }
+    audio.join();
+    EXPECT_TRUE(whole) << "every one of " << saves << " saves gave a whole block";
+    for (std::size_t i = 0; i < l.size(); ++i) ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << i;
 }
 
 TEST(Lv2Descriptors, OfferTheStateAndIdleInterfacesOnly) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks what a built module exports (only the two entry points) and, for the DLLs, that it is
-# the right kind of file and imports nothing but system DLLs.
+# Checks what a built module exports (only the two entry points: VST 2.4's, or for the LV2
+# bundle's binary the plug-in's and the UI's) and, for the DLLs, that it is the right kind of
+# file and imports nothing but system DLLs.
 set -euo pipefail
 kind=$1
 module=$2
@@ -8,9 +9,11 @@ fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
 [ -f "$module" ] || fail "no module at $module"
 
 case "$kind" in
-  linux)
+  linux|lv2)
+    expected="VSTPluginMain main "
+    [ "$kind" = lv2 ] && expected="lv2_descriptor lv2ui_descriptor "
     exports=$(nm -D --defined-only "$module" | awk '{print $3}' | sort | tr '\n' ' ')
-    [ "$exports" = "VSTPluginMain main " ] || fail "Linux exports: $exports"
+    [ "$exports" = "$expected" ] || fail "Linux exports: $exports"
     # The static C++ runtime must not leak a single symbol into the host's namespace.
     if nm -D --defined-only "$module" | grep -q -E '_Z|std'; then fail "C++ symbols exported"; fi
     ;;
