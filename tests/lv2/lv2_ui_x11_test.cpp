@@ -76,6 +76,11 @@ protected:
         window.reset();
     }
 
+    // This fixture's UI, told of the host side `host`; true if it opened.
+    bool openUi() {
+        ui = open(host, &widget);
+        return ui != nullptr;
+    }
     LV2UI_Handle open(HostSide& host, LV2UI_Widget* widget) {
         parent = {LV2_UI__parent, reinterpret_cast<void*>(window->nativeHandle())};
         access = {LV2_INSTANCE_ACCESS_URI, instance->handle};
@@ -124,14 +129,13 @@ protected:
     LV2_Feature parent{}, access{}, touchFeature{}, resizeFeature{};
     LV2UI_Touch touch{};
     LV2UI_Resize resize{};
+    HostSide host;
+    LV2UI_Widget widget = nullptr;
     LV2UI_Handle ui = nullptr;
 };
 
 TEST_F(Lv2UiTest, OpensTheEditorInsideTheHostsWindowPixelForPixel) {
-    HostSide host;
-    LV2UI_Widget widget = nullptr;
-    ui = open(host, &widget);
-    ASSERT_NE(ui, nullptr) << (log.lines.empty() ? "" : log.lines[0].text);
+    ASSERT_TRUE(openUi()) << (log.lines.empty() ? "" : log.lines[0].text);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     Window root = 0, up = 0, *children = nullptr;
@@ -169,10 +173,7 @@ TEST_F(Lv2UiTest, OpensTheEditorInsideTheHostsWindowPixelForPixel) {
 }
 
 TEST_F(Lv2UiTest, ASliderGestureReachesTheHostAsPortWritesFramedByTouch) {
-    HostSide host;
-    LV2UI_Widget widget = nullptr;
-    ui = open(host, &widget);
-    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(openUi());
     idleFor(100);
     const CRect slider = editor().wetDrySlider->getViewSize();
     const int y = static_cast<int>((slider.top + slider.bottom) / 2);
@@ -192,10 +193,7 @@ TEST_F(Lv2UiTest, ASliderGestureReachesTheHostAsPortWritesFramedByTouch) {
 }
 
 TEST_F(Lv2UiTest, ADrawnTableReachesTheEffectAndItsStateWithoutPortWrites) {
-    HostSide host;
-    LV2UI_Widget widget = nullptr;
-    ui = open(host, &widget);
-    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(openUi());
     idleFor(100);
     // Columns 10, 40, 80 at rows 97, 60, 20 (the shaper area starts at 70, 103).
     drag({{80, 200}, {110, 163}, {150, 123}});
@@ -210,10 +208,7 @@ TEST_F(Lv2UiTest, ADrawnTableReachesTheEffectAndItsStateWithoutPortWrites) {
 }
 
 TEST_F(Lv2UiTest, HostPortChangesMoveTheControlsOnly) {
-    HostSide host;
-    LV2UI_Widget widget = nullptr;
-    ui = open(host, &widget);
-    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(openUi());
     const float value = 0.2f;
     descriptor->port_event(ui, controlPort(kPreGain), sizeof value, 0, &value);
     EXPECT_EQ(editor().preGainSlider->getValue(), 0.2f);
@@ -232,10 +227,9 @@ TEST_F(Lv2UiTest, HostPortChangesMoveTheControlsOnly) {
 }
 
 TEST_F(Lv2UiTest, OneUiHoldsTheEditorAtATime) {
-    HostSide host, other;
-    LV2UI_Widget widget = nullptr, otherWidget = nullptr;
-    ui = open(host, &widget);
-    ASSERT_NE(ui, nullptr);
+    HostSide other;
+    LV2UI_Widget otherWidget = nullptr;
+    ASSERT_TRUE(openUi());
     LV2UI_Handle second = open(other, &otherWidget);
     EXPECT_EQ(second, nullptr);
     ASSERT_EQ(log.lines.size(), 1u);
@@ -247,10 +241,7 @@ TEST_F(Lv2UiTest, OneUiHoldsTheEditorAtATime) {
 }
 
 TEST_F(Lv2UiTest, AnInstanceDestroyedFirstLeavesTheUiHarmless) {
-    HostSide host;
-    LV2UI_Widget widget = nullptr;
-    ui = open(host, &widget);
-    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(openUi());
     instance.reset();
     const auto* idle = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
     EXPECT_EQ(idle->idle(ui), 1) << "closed";
@@ -263,16 +254,13 @@ TEST_F(Lv2UiTest, AnInstanceDestroyedFirstLeavesTheUiHarmless) {
 TEST_F(Lv2UiTest, WithoutAnXDisplayTheUiIsRefused) {
     const std::string display = std::getenv("DISPLAY");
     setenv("DISPLAY", ":31999", 1);  // no server there
-    HostSide host;
-    LV2UI_Widget widget = nullptr;
     LV2UI_Handle refused = open(host, &widget);
     setenv("DISPLAY", display.c_str(), 1);
     EXPECT_EQ(refused, nullptr);
     EXPECT_EQ(widget, nullptr);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].text.find("X display"), std::string::npos) << log.lines[0].text;
-    ui = open(host, &widget);
-    EXPECT_NE(ui, nullptr) << "the instance's editor is free for the next";
+    EXPECT_TRUE(openUi()) << "the instance's editor is free for the next";
 }
 
 }  // namespace
