@@ -6,7 +6,7 @@
 
 #include "host/errors.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -41,62 +41,62 @@ const OutputFormat& formatFor(const std::string& path) {
 
 }  // namespace
 
-AudioReader::AudioReader(const std::string& path) : path_(path) {
+AudioReader::AudioReader(const std::string& path) : path(path) {
     SF_INFO info{};
-    file_ = sf_open(path.c_str(), SFM_READ, &info);
-    if (file_ == nullptr)
+    file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
         throw RunError("cannot read audio file '" + path + "': " + sf_strerror(nullptr));
-    channels_ = info.channels;
-    sampleRate_ = info.samplerate;
-    frames_ = info.frames;
-    if (channels_ <= 0 || sampleRate_ <= 0 || frames_ < 0) {
-        sf_close(file_);
-        file_ = nullptr;
-        throw RunError("audio file '" + path + "' has no usable audio (" + std::to_string(channels_) +
-                       " channels, " + std::to_string(sampleRate_) + " Hz)");
+    channelCount = info.channels;
+    rate = info.samplerate;
+    frameCount = info.frames;
+    if (channelCount <= 0 || rate <= 0 || frameCount < 0) {
+        sf_close(file);
+        file = nullptr;
+        throw RunError("audio file '" + path + "' has no usable audio (" + std::to_string(channelCount) +
+                       " channels, " + std::to_string(rate) + " Hz)");
     }
 }
 
 AudioReader::~AudioReader() {
-    if (file_) sf_close(file_);
+    if (file) sf_close(file);
 }
 
 std::size_t AudioReader::read(float* interleaved, std::size_t frames) {
-    const sf_count_t n = sf_readf_float(file_, interleaved, static_cast<sf_count_t>(frames));
+    const sf_count_t n = sf_readf_float(file, interleaved, static_cast<sf_count_t>(frames));
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
-AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate) : path_(path) {
+AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate) : path(path) {
     const OutputFormat& f = formatFor(path);
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = sampleRate;
     info.format = f.format;
-    formatName_ = f.name;
-    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file_ == nullptr)
+    formatText = f.name;
+    file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
         throw RunError("cannot write audio file '" + path + "' (" + f.name + ", " +
                        std::to_string(channels) + " channels, " + std::to_string(sampleRate) +
                        " Hz): " + sf_strerror(nullptr));
     if ((f.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT)
-        sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+        sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
 AudioWriter::~AudioWriter() {
-    if (file_) sf_close(file_);
+    if (file) sf_close(file);
 }
 
 void AudioWriter::write(const float* interleaved, std::size_t frames) {
-    const sf_count_t n = sf_writef_float(file_, interleaved, static_cast<sf_count_t>(frames));
+    const sf_count_t n = sf_writef_float(file, interleaved, static_cast<sf_count_t>(frames));
     if (n != static_cast<sf_count_t>(frames))
-        throw RunError("cannot write audio file '" + path_ + "': " + sf_strerror(file_));
+        throw RunError("cannot write audio file '" + path + "': " + sf_strerror(file));
 }
 
 void AudioWriter::close() {
-    if (file_ == nullptr) return;
-    const int rc = sf_close(file_);
-    file_ = nullptr;
-    if (rc != 0) throw RunError("cannot finish audio file '" + path_ + "': " + sf_error_number(rc));
+    if (file == nullptr) return;
+    const int rc = sf_close(file);
+    file = nullptr;
+    if (rc != 0) throw RunError("cannot finish audio file '" + path + "': " + sf_error_number(rc));
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

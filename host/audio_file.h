@@ -8,7 +8,7 @@
 
 typedef struct sf_private_tag SNDFILE;
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 class AudioReader {
 public:
@@ -17,19 +17,19 @@ public:
     AudioReader(const AudioReader&) = delete;
     AudioReader& operator=(const AudioReader&) = delete;
 
-    int channels() const { return channels_; }
-    int sampleRate() const { return sampleRate_; }
-    std::int64_t frames() const { return frames_; }
+    int channels() const { return channelCount; }
+    int sampleRate() const { return rate; }
+    std::int64_t frames() const { return frameCount; }
 
     // Up to `frames` interleaved frames; returns how many were read (0 at the end).
     std::size_t read(float* interleaved, std::size_t frames);
 
 private:
-    SNDFILE* file_ = nullptr;
-    std::string path_;
-    int channels_ = 0;
-    int sampleRate_ = 0;
-    std::int64_t frames_ = 0;
+    SNDFILE* file = nullptr;
+    std::string path;
+    int channelCount = 0;
+    int rate = 0;
+    std::int64_t frameCount = 0;
 };
 
 class AudioWriter {
@@ -41,12 +41,12 @@ public:
 
     void write(const float* interleaved, std::size_t frames);  // RunError on a short write
     void close();                                               // RunError if flushing fails
-    const char* formatName() const { return formatName_; }
+    const char* formatName() const { return formatText; }
 
 private:
-    SNDFILE* file_ = nullptr;
-    std::string path_;
-    const char* formatName_ = "";
+    SNDFILE* file = nullptr;
+    std::string path;
+    const char* formatText = "";
 };
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -8,7 +8,7 @@
 
 #include "host/errors.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -153,4 +153,4 @@ DragButtons parseButtons(const std::string& text) {
     return b;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 using Args = std::vector<std::string>;
 
@@ -60,4 +60,4 @@ DragButtons parseButtons(const std::string& text);
 
 std::string trim(const std::string& text);
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -11,7 +11,7 @@
 #include "host/plugin.h"
 #include "host/test_signal.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -170,4 +170,4 @@ int runBench(const Args& args) {
     return 0;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

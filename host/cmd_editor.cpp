@@ -14,7 +14,7 @@
 #include "host/plugin.h"
 #include "host/preset_file.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -222,4 +222,4 @@ int runEditor(const Args& args) {
     return 0;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

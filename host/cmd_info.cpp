@@ -9,7 +9,7 @@
 #include "host/fxp.h"
 #include "host/plugin.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -117,4 +117,4 @@ int runInfo(const Args& args) {
     return 0;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

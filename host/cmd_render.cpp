@@ -15,7 +15,7 @@
 #include "host/preset_file.h"
 #include "host/progress_bar.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -173,4 +173,4 @@ int runRender(const Args& args) {
     return 0;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

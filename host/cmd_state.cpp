@@ -12,7 +12,7 @@
 #include "host/plugin.h"
 #include "host/preset_file.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -136,4 +136,4 @@ int runState(const Args& args) {
     throw UsageError("state: unknown action '" + args[0] + "' (expected save or show)");
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -4,7 +4,7 @@
 
 #include "host/cli.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 int runInfo(const Args& args);
 int runRender(const Args& args);
@@ -17,4 +17,4 @@ constexpr double kDefaultSampleRate = 44100.0;
 constexpr int kDefaultBlockSize = 512;
 constexpr int kMaxBlockSize = 65536;
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace grz::fxp {
+namespace grizzlewick::fxp {
 
 namespace {
 
@@ -181,4 +181,4 @@ ReadResult read(const std::uint8_t* data, std::size_t size) {
     return r;
 }
 
-}  // namespace grz::fxp
+}  // namespace grizzlewick::fxp

@@ -30,7 +30,7 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace grz::host;
+    using namespace grizzlewick::host;
     Args args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
         if (args.empty()) {

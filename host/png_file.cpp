@@ -7,7 +7,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 void writePng(const std::string& path, const RgbImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
@@ -17,4 +17,4 @@ void writePng(const std::string& path, const RgbImage& image) {
         throw RunError("cannot write PNG '" + path + "'");
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -8,7 +8,7 @@
 #include "host/errors.h"
 #include "host/plugin.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -91,4 +91,4 @@ fxp::Preset capturePreset(Plugin& plugin) {
     return p;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -7,7 +7,7 @@
 
 #include "host/fxp.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 class Plugin;
 
@@ -27,4 +27,4 @@ void applyPreset(Plugin& plugin, const fxp::Preset& preset);
 // program with every parameter's current value.
 fxp::Preset capturePreset(Plugin& plugin);
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

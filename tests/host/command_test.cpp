@@ -140,19 +140,19 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/grz-host-test-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir = tmpl;
         stereo = path("stereo.wav");
         mono = path("mono.wav");
         writeWav(stereo, 2, 44100, 1000, testTone);
         writeWav(mono, 1, 48000, 12345, testTone);
     }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    std::string path(const std::string& name) const { return dir + "/" + name; }
     void writeBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                           static_cast<std::streamsize>(bytes.size()));
     }
-    std::string dir_, stereo, mono;
+    std::string dir, stereo, mono;
 };
 
 void expectSuccess(const Result& r) {
@@ -295,10 +295,10 @@ TEST_F(HostCommand, OpaqueChunkSavedShownAndLoadedBeforeSet) {
     // The file is the opaque form around exactly the probe's 16 bytes.
     const std::string bytes = slurp(fxp);
     ASSERT_EQ(bytes.size(), 60u + 16u);
-    const auto r = grz::fxp::read(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const auto r = grizzlewick::fxp::read(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.preset.kind, grz::fxp::Kind::OpaqueProgram);
-    EXPECT_EQ(grz::fxp::idText(r.preset.fxID), "GzPb");
+    EXPECT_EQ(r.preset.kind, grizzlewick::fxp::Kind::OpaqueProgram);
+    EXPECT_EQ(grizzlewick::fxp::idText(r.preset.fxID), "GzPb");
     EXPECT_EQ(r.preset.fxVersion, 7);
     EXPECT_EQ(r.preset.count, 3);  // numParams
     EXPECT_EQ(r.preset.name, "Probe");
@@ -329,11 +329,11 @@ TEST_F(HostCommand, OpaqueChunkSavedShownAndLoadedBeforeSet) {
 }
 
 TEST_F(HostCommand, ParameterProgramLoadsIntoTheProbe) {
-    grz::fxp::Preset p;
-    p.kind = grz::fxp::Kind::ParamProgram;
+    grizzlewick::fxp::Preset p;
+    p.kind = grizzlewick::fxp::Kind::ParamProgram;
     p.fxID = 0x477A5062;  // 'GzPb'
     p.params = {0.25f, 0.0f, 0.0f};
-    writeBytes("params.fxp", grz::fxp::write(p));
+    writeBytes("params.fxp", grizzlewick::fxp::write(p));
     const std::string out = path("pp.wav");
     expectSuccess(run(host({"render", kProbe, stereo, out, "--state", path("params.fxp")})));
     const Audio in = readAudio(stereo), a = readAudio(out);
@@ -373,7 +373,7 @@ TEST_P(HostBadInput, GivesOneLineAndExitStatus) {
         replace("{dpf}", kDpf);
         replace("{noentry}", kNoEntry);
         replace("{stereo}", stereo);
-        replace("{dir}", dir_);
+        replace("{dir}", dir);
         args.push_back(a);
     }
     for (const auto& a : args)
@@ -381,13 +381,13 @@ TEST_P(HostBadInput, GivesOneLineAndExitStatus) {
 
     // Fixtures the table refers to.
     std::ofstream(path("text.txt")) << "not a module, not audio\n";
-    grz::fxp::Preset foreign;
-    foreign.kind = grz::fxp::Kind::OpaqueProgram;
+    grizzlewick::fxp::Preset foreign;
+    foreign.kind = grizzlewick::fxp::Kind::OpaqueProgram;
     foreign.fxID = 0x444D6263;  // 'DMbc'
     foreign.chunk = {1, 2, 3, 4};
-    writeBytes("foreign.fxp", grz::fxp::write(foreign));
+    writeBytes("foreign.fxp", grizzlewick::fxp::write(foreign));
     foreign.fxID = 0x477A5062;
-    auto file = grz::fxp::write(foreign);
+    auto file = grizzlewick::fxp::write(foreign);
     writeBytes("truncated.fxp", std::vector<std::uint8_t>(file.begin(), file.begin() + 50));
     file[59] = 200;  // chunkSize 200 in a file that holds 4
     writeBytes("bigchunk.fxp", file);
