@@ -97,28 +97,28 @@ std::string chunkText(const Block& block) { return stateText("\"" + base64(block
 
 Block readFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    if (!f) throw grz::host::RunError("cannot read " + path);
+    if (!f) throw grizzlewick::host::RunError("cannot read " + path);
     return Block((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
 Block presetBlock(const std::string& path) {
     const Block image = readFile(path);
-    const grz::fxp::ReadResult r = grz::fxp::read(image.data(), image.size());
-    if (!r.ok) throw grz::host::RunError(path + ": " + r.error);
+    const grizzlewick::fxp::ReadResult r = grizzlewick::fxp::read(image.data(), image.size());
+    if (!r.ok) throw grizzlewick::host::RunError(path + ": " + r.error);
     return Block(r.preset.chunk.begin(), r.preset.chunk.end());
 }
 
 void writePreset(const std::string& path, const Block& block) {
-    grz::fxp::Preset preset;
+    grizzlewick::fxp::Preset preset;
     preset.fxID = grizzlewick::kUniqueId;
     preset.fxVersion = 1;
     preset.count = grizzlewick::kNumParams;
     preset.name = "LV2 state";
     preset.chunk.assign(block.begin(), block.end());
-    const std::vector<std::uint8_t> image = grz::fxp::write(preset);
+    const std::vector<std::uint8_t> image = grizzlewick::fxp::write(preset);
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    if (!f) throw grz::host::RunError("cannot write " + path);
+    if (!f) throw grizzlewick::host::RunError("cannot write " + path);
 }
 
 class World {
@@ -128,7 +128,7 @@ public:
         LilvNode* uri = lilv_new_uri(world, grizzlewick::lv2::kPluginUri);
         plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
         lilv_node_free(uri);
-        if (!plugin) throw grz::host::RunError("the bundle is not on LV2_PATH");
+        if (!plugin) throw grizzlewick::host::RunError("the bundle is not on LV2_PATH");
     }
     ~World() { lilv_world_free(world); }
     World(const World&) = delete;
@@ -145,7 +145,7 @@ class Instance {
 public:
     explicit Instance(World& w, std::uint32_t maxFrames = 4096) : world(w), buffers(4, std::vector<float>(maxFrames)) {
         instance = lilv_plugin_instantiate(w.plugin, 44100.0, w.urids.features);
-        if (!instance) throw grz::host::RunError("lilv could not instantiate the plug-in");
+        if (!instance) throw grizzlewick::host::RunError("lilv could not instantiate the plug-in");
         const std::uint32_t ports = lilv_plugin_get_num_ports(w.plugin);
         values.assign(ports, 0.0f);
         lilv_plugin_get_port_ranges_float(w.plugin, nullptr, nullptr, values.data());
@@ -176,7 +176,7 @@ public:
 
     std::uint32_t portIndex(const std::string& symbol) const {
         const auto it = controls.find(symbol);
-        if (it == controls.end()) throw grz::host::RunError("no control port " + symbol);
+        if (it == controls.end()) throw grizzlewick::host::RunError("no control port " + symbol);
         return it->second;
     }
     void set(const std::string& symbol, float value) { values[portIndex(symbol)] = value; }
@@ -259,7 +259,7 @@ private:
 
 LilvState* stateFromText(World& w, const std::string& text) {
     LilvState* state = lilv_state_new_from_string(w.world, &w.urids.mapFeature, text.c_str());
-    if (!state) throw grz::host::RunError("lilv could not read a state");
+    if (!state) throw grizzlewick::host::RunError("lilv could not read a state");
     return state;
 }
 
@@ -350,14 +350,14 @@ int render(const std::string& inPath, const std::string& outPath, const std::str
         state = lilv_state_new_from_file(world.world, &world.urids.mapFeature, nullptr, statePath.c_str());
     else if (!preset.empty())
         state = stateFromText(world, chunkText(presetBlock(preset)));
-    if (!statePath.empty() && !state) throw grz::host::RunError("lilv could not read " + statePath);
+    if (!statePath.empty() && !state) throw grizzlewick::host::RunError("lilv could not read " + statePath);
     if (state) {
         instance.restore(state);
         lilv_state_free(state);
     }
-    grz::host::AudioReader reader(inPath);
-    if (reader.channels() != 2) throw grz::host::RunError(inPath + ": not stereo");
-    grz::host::AudioWriter writer(outPath, 2, reader.sampleRate());
+    grizzlewick::host::AudioReader reader(inPath);
+    if (reader.channels() != 2) throw grizzlewick::host::RunError(inPath + ": not stereo");
+    grizzlewick::host::AudioWriter writer(outPath, 2, reader.sampleRate());
     std::vector<float> in(blockFrames * 2), out(blockFrames * 2);
     std::size_t total = 0;
     while (const std::size_t n = reader.read(in.data(), blockFrames)) {
@@ -372,7 +372,7 @@ int render(const std::string& inPath, const std::string& outPath, const std::str
 int presetFromState(const std::string& statePath, const std::string& out) {
     World world;
     LilvState* state = lilv_state_new_from_file(world.world, &world.urids.mapFeature, nullptr, statePath.c_str());
-    if (!state) throw grz::host::RunError("lilv could not read " + statePath);
+    if (!state) throw grizzlewick::host::RunError("lilv could not read " + statePath);
     Instance instance(world);
     instance.restore(state);
     lilv_state_free(state);

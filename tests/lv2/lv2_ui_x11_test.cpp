@@ -61,8 +61,17 @@ struct HostSide {
 
 class Lv2UiTest : public ::testing::Test {
 protected:
+    // An X server resets when its last client leaves, and refuses connections meanwhile: one
+    // connection stays open between the tests.
+    static void SetUpTestSuite() { keepServer = XOpenDisplay(nullptr); }
+    static void TearDownTestSuite() {
+        if (keepServer) XCloseDisplay(keepServer);
+        keepServer = nullptr;
+    }
+    static inline Display* keepServer = nullptr;
+
     void SetUp() override {
-        window = grz::host::EditorWindow::connect();
+        window = grizzlewick::host::EditorWindow::connect();
         window->create(kEditorWidth, kEditorHeight, "LV2 UI test");
         window->requireSyntheticInput();
         pluginFeatures = {&map.asFeature, nullptr};
@@ -121,7 +130,7 @@ protected:
     }
 
     const LV2UI_Descriptor* descriptor = lv2::uiDescriptor();
-    std::unique_ptr<grz::host::EditorWindow> window;
+    std::unique_ptr<grizzlewick::host::EditorWindow> window;
     UridMap map;
     RecordingLog log;
     std::vector<const LV2_Feature*> pluginFeatures, uiFeatures;
@@ -153,7 +162,7 @@ TEST_F(Lv2UiTest, OpensTheEditorInsideTheHostsWindowPixelForPixel) {
     EXPECT_EQ(host.resizedHeight, kEditorHeight);
 
     idleFor(300);
-    const grz::host::RgbImage shot = window->capture();
+    const grizzlewick::host::RgbImage shot = window->capture();
     std::ifstream file(GRZ_EDITOR_REFERENCE, std::ios::binary);
     const std::vector<char> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<std::uint8_t> rgba;
