@@ -4,8 +4,10 @@ test's own (dummy driver). Run on an X server of its own (with_xvfb.sh, a screen
 for jalv's save dialog). Checks:
 - our window inside jalv shows the editor pixel for pixel as the reference render;
 - a real mouse drag (XTest, through xdotool) across the shaper area draws the table;
+- a drag on the wet/dry slider reaches jalv as port writes;
 - the state jalv then saves (File > Save) holds the drawn entries: it is the effect's own block,
-  so the entries reached the effect; the other parameters are at their defaults;
+  so the entries reached the effect; jalv's wet_dry port holds what the effect holds, and the
+  other parameters are at their defaults;
 - the window after the drag equals our offscreen render of that state.
 
     jalv_ui_check.py --bundle B --lilv-host lv2_lilv_host --editor-render grz_editor_render
@@ -26,8 +28,9 @@ import lv2tools
 
 WIDTH, HEIGHT = 277, 340
 SHAPER_LEFT, SHAPER_TOP = 70, 103  # the shaper area in the editor
-TABLE_WORD = 8
-DEFAULT_PARAMETER_WORDS = {1: 0.5, 2: 0.5, 3: 0.5, 5: 1.0, 136: 1.0, 137: 0.0, 138: 0.0, 139: 0.5, 140: 0.5}
+WET_DRY_Y = 286  # the middle of the wet/dry slider's track
+TABLE_WORD, WET_DRY_WORD = 8, 136
+DEFAULT_PARAMETER_WORDS = {1: 0.5, 2: 0.5, 3: 0.5, 5: 1.0, 137: 0.0, 138: 0.0, 139: 0.5, 140: 0.5}
 
 
 def wait_for(what, probe, seconds):
@@ -56,6 +59,18 @@ def toplevel(name):
     return out.split()[0] if status == 0 and out.split() else None
 
 
+def drag(x0, y0, points):
+    """A real left-button drag through these window points, each step given time to arrive."""
+    lv2tools.run(["xdotool", "mousemove", str(x0 + points[0][0]), str(y0 + points[0][1])])
+    time.sleep(0.2)
+    lv2tools.run(["xdotool", "mousedown", "1"])
+    for x, y in points:
+        lv2tools.run(["xdotool", "mousemove", str(x0 + x), str(y0 + y)])
+        time.sleep(0.06)
+    lv2tools.run(["xdotool", "mouseup", "1"])
+    time.sleep(0.5)
+
+
 def same_pixels(a, b, diff):
     status, out = lv2tools.run(["compare", "-metric", "AE", a, b, diff])
     return out.strip() == "0", out.strip()
@@ -72,13 +87,15 @@ def stop(process, name):
     print(f"{name} stopped")
 
 
-def saved_block(state_ttl):
+def saved_state(state_ttl):
+    """The block and the wet/dry port value in a state jalv saved."""
     with open(state_ttl) as f:
         text = f.read()
     m = re.search(r'<urn:ostrolume:grizzlewick#state>\s+"""?([A-Za-z0-9+/=\s]+?)"""?\^\^xsd:base64Binary', text)
-    if not m:
-        raise RuntimeError(f"{state_ttl} holds no block of ours")
-    return base64.b64decode("".join(m.group(1).split()))
+    port = re.search(r'lv2:symbol "wet_dry" ;\s*pset:value ([-0-9.eE]+)', text)
+    if not m or not port:
+        raise RuntimeError(f"{state_ttl} holds no block of ours or no wet_dry port value")
+    return base64.b64decode("".join(m.group(1).split())), float(port.group(1))
 
 
 def main():
@@ -126,15 +143,11 @@ def main():
         y0 = int(re.search(r"Y=(-?\d+)", geometry).group(1))
         # From column 10, row 97 up to column 120, row 17, in 22 steps, each given time to arrive.
         points = [(80 + 5 * s, 200 - round(80 * s / 22)) for s in range(23)]
-        lv2tools.run(["xdotool", "mousemove", str(x0 + points[0][0]), str(y0 + points[0][1])])
-        time.sleep(0.2)
-        lv2tools.run(["xdotool", "mousedown", "1"])
-        for x, y in points:
-            lv2tools.run(["xdotool", "mousemove", str(x0 + x), str(y0 + y)])
-            time.sleep(0.06)
-        lv2tools.run(["xdotool", "mouseup", "1"])
-        time.sleep(0.5)
+        drag(x0, y0, points)
         print(f"dragged across the shaper area from {points[0]} to {points[-1]} (xdotool)")
+        # The wet/dry slider, a parameter: jalv must receive it as a port write.
+        drag(x0, y0, [(200, WET_DRY_Y), (160, WET_DRY_Y), (120, WET_DRY_Y)])
+        print("dragged the wet/dry slider to the left")
         drawn = os.path.join(work, "drawn.png")
         lv2tools.run(["import", "-window", window, drawn])
 
@@ -151,7 +164,7 @@ def main():
         time.sleep(0.5)  # written whole
         print(f"jalv saved the state in {state_ttl}")
 
-        block = saved_block(state_ttl)
+        block, wet_dry_port = saved_state(state_ttl)
         if len(block) != 564:
             raise RuntimeError(f"the saved block has {len(block)} bytes")
         table = struct.unpack("<128i", block[TABLE_WORD * 4:(TABLE_WORD + 128) * 4])
@@ -173,6 +186,11 @@ def main():
             if got != value:
                 problems.append(f"word {word} is {got}, not the default {value}")
         print(f"the state jalv saved holds {len(changed)} entries drawn along the drag")
+        wet_dry = struct.unpack("<f", block[4 * WET_DRY_WORD:4 * WET_DRY_WORD + 4])[0]
+        if not wet_dry_port < 0.9 or struct.pack("<f", wet_dry_port) != struct.pack("<f", wet_dry):
+            problems.append(f"the slider's gesture: jalv's wet_dry port holds {wet_dry_port}, the effect {wet_dry}")
+        else:
+            print(f"ok   the slider's gesture reached jalv as port writes: wet_dry {wet_dry_port}, as the effect holds")
 
         # The window after the drag, against our offscreen render of the state jalv saved.
         preset, render = os.path.join(work, "saved.fxp"), os.path.join(work, "render.png")

@@ -23,7 +23,6 @@ namespace {
 static_assert(kVendorVersion > 0 && kVendorVersion % 2 == 0, "an LV2 release needs an even minor version");
 
 const char* const kPrefixes =
-    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
