@@ -32,6 +32,9 @@ struct ParameterInfo {
 
 extern const ParameterInfo kParameters[kNumParams];
 
+// The default value of host parameter `index` (0 … 8).
+inline float defaultValueOf(vst::int32 index) { return kParameters[index].defaultValue; }
+
 // The order in which the defaults are applied through setParameter.
 extern const vst::int32 kDefaultOrder[kNumParams];
 

@@ -16,7 +16,9 @@ constexpr int kPostGainWord = 3;
 constexpr int kShaperSwWord = 5;  // words 4, 6 and 7 are reserved: written 0, ignored
 constexpr int kTableWord = 8;     // words 8 … 135: table entries 0 … 127
 constexpr int kWetDryWord = 136;  // from version 1.01
-constexpr int kPreFilterTypeWord = 137;  // 137 … 140 from version 1.05, in this odd order
+// Words 137 … 140, from version 1.05: both filter types, then both cutoffs. This is the stored
+// format's order (saved blocks keep it), not the parameter indices' (type, cutoff, type, cutoff).
+constexpr int kPreFilterTypeWord = 137;
 constexpr int kPostFilterTypeWord = 138;
 constexpr int kPreCutoffWord = 139;
 constexpr int kPostCutoffWord = 140;

@@ -124,15 +124,15 @@ float Zorblin::getParameter(vst::int32 index) {
 
 void Zorblin::setDefaults() {
     // Stored first: the gain update for index 0 reads the pan.
-    preGain = 0.5f;
-    prePan = 0.5f;
-    postGain = 0.5f;
-    shaperSw = 1.0f;
-    preFilterTypeValue = 0.0f;
-    postFilterTypeValue = 0.0f;
-    preCutoffValue = 0.5f;
-    postCutoffValue = 0.5f;
-    for (vst::int32 index : kDefaultOrder) setParameter(index, kParameters[index].defaultValue);
+    preGain = defaultValueOf(kPreGain);
+    prePan = defaultValueOf(kPrePan);
+    postGain = defaultValueOf(kPostGain);
+    shaperSw = defaultValueOf(kShaperSw);
+    preFilterTypeValue = defaultValueOf(kPreFilterType);
+    postFilterTypeValue = defaultValueOf(kPostFilterType);
+    preCutoffValue = defaultValueOf(kPreCutoff);
+    postCutoffValue = defaultValueOf(kPostCutoff);
+    for (vst::int32 index : kDefaultOrder) setParameter(index, defaultValueOf(index));
 }
 
 vst::int32 Zorblin::processEvents(vst::VstEvents* events) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/platform/mouse_buttons.h"
 #include "editor/platform/pixels.h"
 
 namespace grizzlewick::platform {
@@ -20,7 +21,7 @@ struct MouseEvent {
     MouseAction action = MouseAction::moved;
     double x = 0;              // window pixels, origin top-left
     double y = 0;
-    std::int32_t buttons = 0;  // the toolkit's button and modifier bits
+    std::int32_t buttons = 0;  // the bits of mouse_buttons.h
     float wheel = 0;           // notches, positive away from the user; wheel events only
 };
 

@@ -26,6 +26,8 @@ namespace {
 
 using lv2::controlPort;
 
+constexpr int kEditorWidth = 277, kEditorHeight = 340;  // the editor's window
+
 struct Write {
     std::uint32_t port;
     float value;
