@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "plugin/parameter_text.h"
 #include "plugin/state_chunk.h"
 #include "plugin/vst/audio_effect.h"
 #include "plugin/zorblin_edit.h"
@@ -95,6 +96,16 @@ void EmbeddedEffect::parameterDisplay(std::int32_t index, char (&text)[kParamete
     dispatch(vst::effGetParamDisplay, index, 0, text);
 }
 
+bool EmbeddedEffect::parameterText(std::int32_t index, float value, char (&text)[kParameterTextSize]) {
+    static_assert(kParameterTextSize >= kValueTextSize, "room for a value text");
+    text[0] = 0;
+    return parameterValueText(index, value, *static_cast<Zorblin*>(object(effect))->mapper, text);
+}
+
+bool EmbeddedEffect::parameterValue(std::int32_t index, const char* text, float& value) {
+    return parameterValueFromText(index, text, *static_cast<Zorblin*>(object(effect))->mapper, value);
+}
+
 std::int32_t EmbeddedEffect::saveState(const void** data) {
     void* block = nullptr;
     const auto size = static_cast<std::int32_t>(dispatch(vst::effGetChunk, 0, 0, &block));
@@ -125,6 +136,11 @@ bool EmbeddedEffect::openEditor(void* parent) {
 void* EmbeddedEffect::editorWindow() const {
     vst::AEffEditor* editor = object(effect)->getEditor();
     return editorOpen && editor ? editor->getWindow() : nullptr;
+}
+
+int EmbeddedEffect::editorEventSource() const {
+    vst::AEffEditor* editor = object(effect)->getEditor();
+    return editorOpen && editor ? editor->getEventSource() : -1;
 }
 
 void EmbeddedEffect::idleEditor() {

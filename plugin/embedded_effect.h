@@ -56,6 +56,12 @@ public:
     void parameterName(std::int32_t index, char (&text)[kParameterTextSize]);
     void parameterLabel(std::int32_t index, char (&text)[kParameterTextSize]);
     void parameterDisplay(std::int32_t index, char (&text)[kParameterTextSize]);
+    // Any thread: the display text the module would show for `value` (not the stored one);
+    // false and "" where it would write nothing.
+    bool parameterText(std::int32_t index, float value, char (&text)[kParameterTextSize]);
+    // Any thread: a value in 0 … 1 that reads as `text` (spaces around it aside), the
+    // inverse of parameterText; false if none does.
+    bool parameterValue(std::int32_t index, const char* text, float& value);
 
     // Non-audio thread: the complete state block; valid until the next call or destruction.
     // Size 0 (and data null) if the block could not be made.
@@ -70,6 +76,9 @@ public:
     bool openEditor(void* parent);
     // UI thread: our own child window (X11 Window id or HWND), null while closed.
     void* editorWindow() const;
+    // UI thread: a file descriptor that turns readable when the open editor's window has
+    // events for idleEditor (X11); -1 if there is none.
+    int editorEventSource() const;
     // UI thread: drains the window system's events, fires due timers, repaints.
     void idleEditor();
     // UI thread: closes the editor window (nothing if it is not open).

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the three modules and the LV2 bundle into dist/ (and the tests and tools) in build/.
+# Builds every module and bundle into dist/ (and the tests and tools) in build/.
 # Usage: scripts/build.sh [extra cmake -D options]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

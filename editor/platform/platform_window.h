@@ -59,6 +59,9 @@ public:
     // Our own window: HWND or X11 Window id; null for headless.
     virtual void* nativeHandle() const = 0;
     virtual bool isNative() const = 0;
+    // The window system's connection as a file descriptor that turns readable when events
+    // wait for pump() (X11), for hosts that watch it in their own loop; -1 where there is none.
+    virtual int eventSource() const { return -1; }
 };
 
 // `area` is the window's place and size inside the parent; `pixels` must stay valid and keep

@@ -168,6 +168,7 @@ public:
         return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window));
     }
     bool isNative() const override { return true; }
+    int eventSource() const override { return ConnectionNumber(display); }
 
 private:
     void handle(const XEvent& event) {
