@@ -11,10 +11,10 @@ int runRender(const Args& args);
 int runState(const Args& args);
 int runEditor(const Args& args);
 int runBench(const Args& args);
+int runCurve(const Args& args);
 
 // Defaults told to a plug-in when the command has no audio of its own to go by.
 constexpr double kDefaultSampleRate = 44100.0;
 constexpr int kDefaultBlockSize = 512;
-constexpr int kMaxBlockSize = 65536;
 
 }  // namespace grizzlewick::host

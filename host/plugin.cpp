@@ -43,6 +43,13 @@ Plugin::~Plugin() {
     record = nullptr;
 }
 
+void Plugin::requireReplacing() const {
+    if (!hasFlag(vst::effFlagsCanReplacing) || record->processReplacing == nullptr)
+        throw RunError("module '" + library->path() +
+                       "': the plug-in does not offer processReplacing (effFlagsCanReplacing is clear); "
+                       "this host does not use the deprecated accumulating process");
+}
+
 vst::intptr Plugin::dispatch(vst::int32 opcode, vst::int32 index, vst::intptr value, void* ptr,
                              float opt) {
     return record->dispatcher(record, opcode, index, value, ptr, opt);
@@ -53,6 +60,12 @@ std::string Plugin::text(vst::int32 opcode, vst::int32 index) {
     dispatch(opcode, index, 0, buffer);
     buffer[kTextBuffer - 1] = '\0';
     return buffer;
+}
+
+void Plugin::setProgramName(const std::string& name) {
+    char buffer[vst::kVstMaxProgNameLen] = {};
+    name.copy(buffer, sizeof buffer - 1);
+    dispatch(vst::effSetProgramName, 0, 0, buffer);
 }
 
 float Plugin::getParameter(int index) {

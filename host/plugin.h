@@ -26,6 +26,7 @@ public:
 
     vst::AEffect* effect() const { return record; }
     HostContext& host() { return *context; }
+    const HostContext& host() const { return *context; }
     const Module& module() const { return *library; }
 
     vst::intptr dispatch(vst::int32 opcode, vst::int32 index = 0, vst::intptr value = 0,
@@ -45,6 +46,11 @@ public:
     int numInputs() const { return record->numInputs; }
     int numOutputs() const { return record->numOutputs; }
     bool hasFlag(vst::int32 flag) const { return (record->flags & flag) != 0; }
+    // RunError unless the plug-in offers processReplacing, the only process this host calls.
+    void requireReplacing() const;
+
+    // effSetProgramName; cut to the 23 characters a program name holds.
+    void setProgramName(const std::string& name);
 
     float getParameter(int index);
     void setParameter(int index, float value);

@@ -34,14 +34,6 @@ std::vector<std::uint8_t> readFile(const std::string& path, std::size_t maxBytes
     return bytes;
 }
 
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    File f(std::fopen(path.c_str(), "wb"));
-    if (!f) throw RunError("cannot write '" + path + "': " + std::strerror(errno));
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-        throw RunError("cannot write '" + path + "': " + std::strerror(errno));
-    if (std::fclose(f.release()) != 0) throw RunError("cannot write '" + path + "': " + std::strerror(errno));
-}
-
 fxp::Preset loadPresetFile(const std::string& path) {
     const auto bytes = readFile(path, std::size_t{256} << 20);
     fxp::ReadResult r = fxp::read(bytes.data(), bytes.size());
@@ -73,6 +65,7 @@ void applyPreset(Plugin& plugin, const fxp::Preset& preset) {
             break;
         }
     }
+    if (preset.kind != fxp::Kind::OpaqueBank && !preset.name.empty()) plugin.setProgramName(preset.name);
 }
 
 fxp::Preset capturePreset(Plugin& plugin) {

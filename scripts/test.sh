@@ -2,7 +2,7 @@
 # Every test on a fresh Debian machine: set up, build, run the test suite of the release build
 # (Linux module natively, both DLLs under wine), then the Linux module and its tests again
 # under AddressSanitizer + UndefinedBehaviorSanitizer and the concurrency test under
-# ThreadSanitizer, and a short fuzzing run of the state reader.
+# ThreadSanitizer, and a short fuzzing run of the state reader and the preset file reader.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -35,6 +35,6 @@ export TSAN_OPTIONS=halt_on_error=1
 "$tsan/tests/toolkit/grz_toolkit_tests"
 "$tsan/tests/editor/grz_editor_tests"
 unset TSAN_OPTIONS
-echo "== fuzzing the saved-state reader briefly (scripts/fuzz.sh SECONDS for a longer run)"
+echo "== fuzzing the saved-state and preset file readers briefly (scripts/fuzz.sh SECONDS for a longer run)"
 bash "$root/scripts/fuzz.sh" 30
 echo "all test stages passed"
