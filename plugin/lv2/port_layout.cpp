@@ -16,15 +16,8 @@ const char* const kControlSymbols[kNumParams] = {
     "pre_filter_type", "pre_cutoff", "post_filter_type", "post_cutoff",
 };
 
-ControlKind controlKind(int parameter) {
-    switch (parameter) {
-        case kPreFilterType:
-        case kPostFilterType: return ControlKind::choice;
-        case kShaperSw: return ControlKind::toggle;
-        default: return ControlKind::range;
-    }
+float stepValue(int parameter, int step) {
+    return static_cast<float>(static_cast<double>(step) / parameterSteps(kParameters[parameter].kind));
 }
-
-float filterChoiceValue(int k) { return static_cast<float>(k / 3.0); }
 
 }  // namespace grizzlewick::lv2

@@ -31,14 +31,9 @@ constexpr int parameterOf(std::uint32_t port) {
 // Each parameter's port symbol (lower_snake of its constant), by parameter index.
 extern const char* const kControlSymbols[kNumParams];
 
-// How hosts should present a parameter: a plain range, a choice among the values that select
-// each filter response, or an on/off toggle (the shaper runs only at exactly 1).
-enum class ControlKind { range, choice, toggle };
-ControlKind controlKind(int parameter);
-
-// The values a choice offers: the k-th selects filter response k (0 off, 1 low-pass, 2
-// band-pass, 3 high-pass), the same values the editor's filter-type switch writes.
-constexpr int kFilterChoices = 4;
-float filterChoiceValue(int k);
+// The value of step `step` of a parameter that moves in steps (parameterSteps of its kind): a
+// host's toggle or choice writes these, and each selects what the step means (a filter
+// response, the shaper on), the same values the editor's switches write.
+float stepValue(int parameter, int step);
 
 }  // namespace grizzlewick::lv2

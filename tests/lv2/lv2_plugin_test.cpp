@@ -133,15 +133,24 @@ TEST_F(Lv2PluginTest, HandsTheEffectOnlyTheControlsThatChanged) {
     EXPECT_EQ(plugin.effect().getParameter(kPreFilterType), 0.0f);
 }
 
-TEST_F(Lv2PluginTest, ChoiceValuesSelectTheFilterResponses) {
-    const char* const texts[lv2::kFilterChoices] = {" off", " LOWPASS", "BANDPASS", " HIPASS"};
-    for (int k = 0; k < lv2::kFilterChoices; ++k) {
-        instance->controls[kPostFilterType] = lv2::filterChoiceValue(k);
-        instance->run(0);
-        char text[kParameterTextSize];
-        instance->plugin().effect().parameterDisplay(kPostFilterType, text);
-        EXPECT_STREQ(text, texts[k]) << "choice " << k;
+// The values a host's choice or toggle writes select each filter response and switch the shaper.
+TEST_F(Lv2PluginTest, StepValuesSelectWhatTheyMean) {
+    struct Case {
+        vst::int32 parameter;
+        std::vector<const char*> texts;
+    };
+    for (const Case& c : {Case{kPostFilterType, {" off", " LOWPASS", "BANDPASS", " HIPASS"}},
+                          Case{kPreFilterType, {" off", " LOWPASS", "BANDPASS", " HIPASS"}},
+                          Case{kShaperSw, {"off", "on"}}}) {
+        for (int step = 0; step < static_cast<int>(c.texts.size()); ++step) {
+            instance->controls[c.parameter] = lv2::stepValue(c.parameter, step);
+            instance->run(0);
+            char text[kParameterTextSize];
+            instance->plugin().effect().parameterDisplay(c.parameter, text);
+            EXPECT_STREQ(text, c.texts[step]) << "parameter " << c.parameter << ", step " << step;
+        }
     }
+    EXPECT_EQ(lv2::stepValue(kShaperSw, 1), 1.0f) << "the shaper runs only at exactly 1";
 }
 
 TEST_F(Lv2PluginTest, SkipsProcessingWithoutEveryAudioBuffer) {

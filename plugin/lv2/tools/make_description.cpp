@@ -7,11 +7,11 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "plugin/identity.h"
 #include "plugin/lv2/port_layout.h"
 #include "plugin/lv2/uris.h"
+#include "plugin/parameter_text.h"
 #include "plugin/parameters.h"
 #include "plugin/zorblin.h"
 
@@ -70,11 +70,11 @@ struct ScalePoint {
     float value;
 };
 
-// The effect's own value text for a parameter at a value, as the label of that value.
+// The effect's own value text for a parameter at a value, as the label of that value ("" where
+// the effect has none).
 ScalePoint pointAt(Zorblin& effect, int parameter, float value) {
-    effect.setParameter(parameter, value);
-    char text[32] = "";  // longer than any parameter text
-    effect.getParameterDisplay(parameter, text);
+    char text[kValueTextSize] = "";
+    parameterValueText(parameter, value, *effect.mapper, text);
     return {trimmed(text), value};
 }
 
@@ -86,26 +86,17 @@ bool writeControlPort(std::ostream& out, Zorblin& effect, const ParameterInfo& p
         << "        lv2:default " << decimal(p.defaultValue) << " ;\n"
         << "        lv2:minimum 0.0 ;\n"
         << "        lv2:maximum 1.0";
-    std::vector<ScalePoint> points;
-    const char* property = nullptr;
-    switch (controlKind(p.index)) {
-        case ControlKind::range:
-            break;
-        case ControlKind::choice:
-            property = "lv2:enumeration";
-            for (int k = 0; k < kFilterChoices; ++k) points.push_back(pointAt(effect, p.index, filterChoiceValue(k)));
-            break;
-        case ControlKind::toggle:
-            property = "lv2:toggled";
-            points = {pointAt(effect, p.index, 0.0f), pointAt(effect, p.index, 1.0f)};
-            break;
-    }
+    // A toggle or a choice among the values of its steps, each labelled with the effect's text.
+    const char* property = p.kind == ParameterKind::toggle       ? "lv2:toggled"
+                           : p.kind == ParameterKind::filterType ? "lv2:enumeration"
+                                                                 : nullptr;
     if (property) {
         out << " ;\n        lv2:portProperty " << property << " ;\n        lv2:scalePoint";
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            if (points[i].label.empty()) return false;
-            out << (i ? " ,\n" : "\n") << "            [ rdfs:label " << quoted(points[i].label)
-                << " ; rdf:value " << decimal(points[i].value) << " ]";
+        for (int step = 0; step <= parameterSteps(p.kind); ++step) {
+            const ScalePoint point = pointAt(effect, p.index, stepValue(p.index, step));
+            if (point.label.empty()) return false;
+            out << (step ? " ,\n" : "\n") << "            [ rdfs:label " << quoted(point.label)
+                << " ; rdf:value " << decimal(point.value) << " ]";
         }
     }
     out << "\n";
