@@ -12,6 +12,7 @@ PACKAGES=(
   sox clang libclang-rt-14-dev llvm
   fonts-dejavu-core python3 python3-pil
   lmms:i386 lmms-vst-server:i386 ardour dpf-plugins-vst
+  lv2-dev liblilv-dev lilv-utils serdi jalv jackd2 x11-utils
 )
 
 if [ "$(id -u)" -ne 0 ]; then
