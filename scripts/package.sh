@@ -74,7 +74,7 @@ common "$work/$win"
     echo "                        C:\\Program Files (x86)\\Common Files\\VST3 (32-bit hosts)"
   fi
   echo
-  echo "Presets: presets\\*.fxp, for the host's preset menu."
+  echo "Presets: presets\\*.fxp, for the preset menu of VST 2.4 hosts."
   echo "Manual: docs\\manual.md, with its pictures in docs\\images."
   echo "Licence: LICENSE. What the modules carry from others: THIRD-PARTY.md."
 } > "$work/$win/INSTALL.txt"
@@ -95,7 +95,7 @@ common "$work/$linux"
     echo "  Grizzlewick.vst3      VST 3 hosts: the whole folder into ~/.vst3 or /usr/lib/vst3"
   fi
   echo
-  echo "Presets: presets/*.fxp, for the host's preset menu."
+  echo "Presets: presets/*.fxp, for the preset menu of VST 2.4 hosts."
   echo "Manual: docs/manual.md, with its pictures in docs/images."
   echo "Licence: LICENSE. What the modules carry from others: THIRD-PARTY.md."
 } > "$work/$linux/INSTALL.txt"
