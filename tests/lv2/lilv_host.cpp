@@ -365,7 +365,7 @@ int render(const std::string& inPath, const std::string& outPath, const std::str
         writer.write(out.data(), n);
         total += n;
     }
-    writer.close();  // only a closed writer replaces the target
+    writer.close();
     std::printf("render: %zu frames through the LV2 plug-in (lilv), blocks of %zu\n", total, blockFrames);
     return 0;
 }
