@@ -36,6 +36,22 @@ function(grizzlewick_warnings target)
   target_compile_options(${target} PRIVATE ${GRIZZLEWICK_WARNINGS})
 endfunction()
 
+# What every shipped module links, whatever its plug-in format: its C++ runtime inside itself
+# (Linux: hidden, so that it cannot clash with a host's; Windows: the whole mingw runtime, see
+# above), with plugin/module_runtime.cpp in place of the runtime's fault reporting and releasing
+# what the runtime keeps; no symbol table in a Release build. Sanitizer builds link the shared
+# runtime instead, which the module must then leave alone.
+function(grizzlewick_shipped_module target)
+  grizzlewick_warnings(${target})
+  target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-s>)
+  if(WIN32 OR NOT GRIZZLEWICK_SANITIZE)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/plugin/module_runtime.cpp)
+  endif()
+  if(NOT WIN32 AND NOT GRIZZLEWICK_SANITIZE)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL)
+  endif()
+endfunction()
+
 if(GRIZZLEWICK_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()

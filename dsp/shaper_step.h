@@ -6,10 +6,11 @@
 #include <cstring>
 
 #include "dsp/shaper_step_table.h"
+#include "dsp/shaper_table.h"
 
 namespace grizzlewick {
 
-constexpr int kShaperSteps = 128;
+constexpr int kShaperSteps = kTableSize;  // one step per table entry
 
 // Table lookup, bit-identical to shaperStepReference for every float a >= 0 (and defined for
 // NaN and negative input, which give 127 and 0). Audio thread; never allocates or locks.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <type_traits>
 
 #include "dsp/numeric.h"
 #include "editor/muteable_horizontal_switch.h"
@@ -18,12 +19,37 @@ namespace {
 constexpr std::int32_t kResetGesture = kLButton | kAlt;     // 0x42: whole table to 128 − i
 constexpr std::int32_t kDefaultGesture = kLButton | kShift;  // 0x12: entry back to 128 − i
 
-constexpr double kSliderDefault = 0.5;
-constexpr double kWetDryDefault = 1.0;
-constexpr double kKnobDefault = 0.5;
 constexpr std::int32_t kKnobImages = 120;
 constexpr std::int32_t kFilterTypeImages = 4;
 constexpr std::int32_t kFilterTypePositions = 3;
+constexpr int kButtonImages = 2;  // off above, on below
+
+enum class ControlKind { slider, knob, filterTypeSwitch, button, shaperCurve };
+
+// One control of the editor: its tag (the parameter it edits), its class, its origin in the
+// frame and the images it draws. Its size is that of one frame of its image.
+struct ControlPlace {
+    std::int32_t tag;
+    ControlKind kind;
+    CCoord left, top;
+    CBitmap* ADEditor::*image;   // a slider's track; null for the shaper curve
+    CBitmap* ADEditor::*handle;  // sliders only
+};
+
+// The ten controls, in the order open creates them.
+const ControlPlace kLayout[] = {
+    {kPreGain, ControlKind::slider, 25, 18, &ADEditor::sliderTrackBitmap, &ADEditor::sliderHandleBitmap},
+    {kPrePan, ControlKind::slider, 25, 48, &ADEditor::sliderTrackBitmap, &ADEditor::sliderHandleBitmap},
+    {kPostGain, ControlKind::slider, 25, 78, &ADEditor::sliderTrackBitmap, &ADEditor::sliderHandleBitmap},
+    {kWetDry, ControlKind::slider, 25, 280, &ADEditor::sliderTrackBitmap, &ADEditor::sliderHandleBitmap},
+    {kPreCutoff, ControlKind::knob, 16, 173, &ADEditor::knobBitmap, nullptr},
+    {kPostCutoff, ControlKind::knob, 230, 173, &ADEditor::knobBitmap, nullptr},
+    {kPreFilterType, ControlKind::filterTypeSwitch, 6, 153, &ADEditor::filterTypeBitmap, nullptr},
+    {kPostFilterType, ControlKind::filterTypeSwitch, 222, 153, &ADEditor::filterTypeBitmap, nullptr},
+    {kShaperSw, ControlKind::button, 88, 242, &ADEditor::shaperSwitchBitmap, nullptr},
+    {ADEditor::kShaperTag, ControlKind::shaperCurve, MyCKickShaper::kOriginX, MyCKickShaper::kOriginY,
+     nullptr, nullptr},
+};
 
 // Editor rectangle fields are 16-bit: sizes beyond that range saturate.
 vst::int16 toRectField(double v) {
@@ -35,7 +61,7 @@ vst::int16 toRectField(double v) {
 // Whole number in 0 … 127 from a truncated coordinate difference (NaN gives 0).
 std::int32_t clampToEntry(double v) {
     if (!(v > 0)) return 0;
-    return v < MyCKickShaper::kEntries - 1 ? static_cast<std::int32_t>(v) : MyCKickShaper::kEntries - 1;
+    return v < kTableSize - 1 ? static_cast<std::int32_t>(v) : kTableSize - 1;
 }
 
 // Counts a setParameter call as under way for its whole duration.
@@ -50,17 +76,80 @@ private:
     std::atomic<int>& counter;
 };
 
+// The control of one place, its settings applied in their order, its value read from `value`.
+CControl* makeControl(ADEditor& editor, const ControlPlace& place, float value) {
+    CBitmap* image = place.image ? editor.*place.image : nullptr;
+    const CCoord width = image ? image->getWidth() : kTableSize;
+    const CCoord height = image ? image->getHeight() : kTableSize;
+    auto rect = [&](CCoord frameHeight) {
+        return CRect(place.left, place.top, place.left + width, place.top + frameHeight);
+    };
+    const float defaultValue = place.tag <= kPostCutoff ? defaultValueOf(place.tag) : 0.0f;
+    switch (place.kind) {
+        case ControlKind::slider: {
+            // The handle travels the track's width, less its own (the toolkit subtracts it).
+            auto* slider = new CHorizontalSlider(rect(height), &editor, place.tag, CPoint(0, 0), truncToInt32(width),
+                                                 editor.*place.handle, image, CPoint(0, 0), kLeft);
+            slider->setFreeClick(true);
+            slider->setDefaultValue(defaultValue);
+            slider->setValue(value);
+            return slider;
+        }
+        case ControlKind::knob: {
+            auto* knob = new CAnimKnob(rect(height / kKnobImages), &editor, place.tag, kKnobImages,
+                                       height / kKnobImages, image, CPoint(0, 0));
+            knob->setValue(value);
+            knob->setDefaultValue(defaultValue);
+            return knob;
+        }
+        case ControlKind::filterTypeSwitch: {
+            auto* control = new CMuteableHorizontalSwitch(rect(height / kFilterTypeImages), &editor, place.tag,
+                                                          kFilterTypeImages, height / kFilterTypeImages,
+                                                          kFilterTypePositions, image, CPoint(0, 0));
+            control->setValue(value);
+            control->setDefaultValue(defaultValue);
+            return control;
+        }
+        case ControlKind::button: {
+            auto* button = new COnOffButton(rect(height / kButtonImages), &editor, place.tag, image, 0);
+            button->setValue(value);
+            button->setDefaultValue(defaultValue);
+            return button;
+        }
+        case ControlKind::shaperCurve: break;
+    }
+    return new MyCKickShaper(rect(height), &editor, place.tag, nullptr);
+}
+
 }  // namespace
+
+template <class Visit>
+void ADEditor::visitControlMember(std::int32_t tag, Visit&& visit) {
+    switch (tag) {
+        case kPreGain: visit(preGainSlider); break;
+        case kPrePan: visit(prePanSlider); break;
+        case kPostGain: visit(postGainSlider); break;
+        case kShaperSw: visit(shaperSwitchButton); break;
+        case kWetDry: visit(wetDrySlider); break;
+        case kPreFilterType: visit(preFilterTypeSwitch); break;
+        case kPreCutoff: visit(preCutoffKnob); break;
+        case kPostFilterType: visit(postFilterTypeSwitch); break;
+        case kPostCutoff: visit(postCutoffKnob); break;
+        case kShaperTag: visit(shaperControl); break;
+        default: break;
+    }
+}
+
+std::array<CBitmap**, 6> ADEditor::bitmapMembers() {
+    return {&backgroundBitmap,   &sliderTrackBitmap, &sliderHandleBitmap,
+            &shaperSwitchBitmap, &knobBitmap,        &filterTypeBitmap};
+}
 
 ADEditor::ADEditor(vst::AudioEffect* effectToEdit)
     : AEffGUIEditor(effectToEdit), zorblin(dynamic_cast<Zorblin*>(effectToEdit)) {
     frame = nullptr;
-    backgroundBitmap = new CBitmap(kImageLoadOrder[0]);
-    sliderTrackBitmap = new CBitmap(kImageLoadOrder[1]);
-    sliderHandleBitmap = new CBitmap(kImageLoadOrder[2]);
-    shaperSwitchBitmap = new CBitmap(kImageLoadOrder[3]);
-    knobBitmap = new CBitmap(kImageLoadOrder[4]);
-    filterTypeBitmap = new CBitmap(kImageLoadOrder[5]);
+    const std::array<CBitmap**, 6> bitmaps = bitmapMembers();
+    for (std::size_t i = 0; i < bitmaps.size(); ++i) *bitmaps[i] = new CBitmap(kImageLoadOrder[i]);
 
     rect.top = 0;
     rect.left = 0;
@@ -73,9 +162,7 @@ ADEditor::ADEditor(vst::AudioEffect* effectToEdit)
 }
 
 ADEditor::~ADEditor() {
-    CBitmap** bitmaps[] = {&backgroundBitmap, &sliderTrackBitmap, &sliderHandleBitmap,
-                           &shaperSwitchBitmap, &knobBitmap, &filterTypeBitmap};
-    for (CBitmap** bitmap : bitmaps) {
+    for (CBitmap** bitmap : bitmapMembers()) {
         if (*bitmap) (*bitmap)->forget();
         *bitmap = nullptr;
     }
@@ -92,77 +179,20 @@ bool ADEditor::open(void* ptr) {
     if (!insideMouseHandling()) releaseRetiredFrames(true);
 
     AEffGUIEditor::open(ptr);
+    for (CBitmap** bitmap : bitmapMembers()) (*bitmap)->loadPixels();
 
-    const CCoord width = backgroundBitmap->getWidth();
-    const CCoord height = backgroundBitmap->getHeight();
-    frame = new CFrame(CRect(0, 0, width, height), ptr, this);
+    frame = new CFrame(CRect(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight()), ptr, this);
     frame->setBackground(backgroundBitmap);
-
-    const CCoord trackWidth = sliderTrackBitmap->getWidth();
-    const CCoord trackHeight = sliderTrackBitmap->getHeight();
-    // The handle travels the track's width, less its own (the toolkit subtracts it).
-    const auto handleRange = static_cast<std::int32_t>(truncToInt32(trackWidth));
-    auto makeSlider = [&](CCoord left, CCoord top, std::int32_t tag, double defaultValue) {
-        auto* slider = new CHorizontalSlider(CRect(left, top, left + trackWidth, top + trackHeight), this, tag,
-                                             CPoint(0, 0), handleRange, sliderHandleBitmap, sliderTrackBitmap,
-                                             CPoint(0, 0), kLeft);
-        slider->setFreeClick(true);
-        slider->setDefaultValue(static_cast<float>(defaultValue));
-        slider->setValue(effect->getParameter(tag));
-        frame->addView(slider);
-        return slider;
-    };
-    preGainSlider = makeSlider(25, 18, kPreGain, kSliderDefault);
-    prePanSlider = makeSlider(25, 48, kPrePan, kSliderDefault);
-    postGainSlider = makeSlider(25, 78, kPostGain, kSliderDefault);
-    wetDrySlider = makeSlider(25, 280, kWetDry, kWetDryDefault);
-
-    const CCoord knobWidth = knobBitmap->getWidth();
-    const CCoord knobFrameHeight = knobBitmap->getHeight() / kKnobImages;
-    auto makeKnob = [&](CCoord left, CCoord top, std::int32_t tag) {
-        auto* knob = new CAnimKnob(CRect(left, top, left + knobWidth, top + knobFrameHeight), this, tag,
-                                   kKnobImages, knobFrameHeight, knobBitmap, CPoint(0, 0));
-        knob->setValue(effect->getParameter(tag));
-        knob->setDefaultValue(static_cast<float>(kKnobDefault));
-        frame->addView(knob);
-        return knob;
-    };
-    preCutoffKnob = makeKnob(16, 173, kPreCutoff);
-    postCutoffKnob = makeKnob(230, 173, kPostCutoff);
-
-    const CCoord switchWidth = filterTypeBitmap->getWidth();
-    const CCoord switchFrameHeight = filterTypeBitmap->getHeight() * 0.25;
-    auto makeSwitch = [&](CCoord left, CCoord top, std::int32_t tag) {
-        auto* control = new CMuteableHorizontalSwitch(
-            CRect(left, top, left + switchWidth, top + switchFrameHeight), this, tag, kFilterTypeImages,
-            switchFrameHeight, kFilterTypePositions, filterTypeBitmap, CPoint(0, 0));
-        control->setValue(effect->getParameter(tag));
-        control->setDefaultValue(0.0f);
+    for (const ControlPlace& place : kLayout) {
+        // The shaper curve control (tag 10) has no parameter: its table comes below.
+        const float value = place.tag <= kPostCutoff ? effect->getParameter(place.tag) : 0.0f;
+        CControl* control = makeControl(*this, place, value);
+        visitControlMember(place.tag, [control](auto*& member) {
+            member = dynamic_cast<std::remove_reference_t<decltype(member)>>(control);
+        });
         frame->addView(control);
-        return control;
-    };
-    preFilterTypeSwitch = makeSwitch(6, 153, kPreFilterType);
-    postFilterTypeSwitch = makeSwitch(222, 153, kPostFilterType);
-
-    // Half the image's height: the upper half shows off, the lower half on.
-    const CCoord buttonLeft = 88, buttonTop = 242;
-    shaperSwitchButton = new COnOffButton(CRect(buttonLeft, buttonTop, buttonLeft + shaperSwitchBitmap->getWidth(),
-                                                buttonTop + shaperSwitchBitmap->getHeight() / 2),
-                                          this, kShaperSw, shaperSwitchBitmap, 0);
-    shaperSwitchButton->setValue(effect->getParameter(kShaperSw));
-    shaperSwitchButton->setDefaultValue(1.0f);
-    frame->addView(shaperSwitchButton);
-
-    shaperControl = new MyCKickShaper(CRect(kShaperLeft, kShaperTop, kShaperLeft + MyCKickShaper::kEntries,
-                                            kShaperTop + MyCKickShaper::kEntries),
-                                      this, kShaperTag, nullptr);
-    frame->addView(shaperControl);
-
-    // The views belong to the frame now: drop the creating references.
-    CView* created[] = {preGainSlider,      prePanSlider,         postGainSlider,      wetDrySlider,
-                        preCutoffKnob,      postCutoffKnob,       preFilterTypeSwitch, postFilterTypeSwitch,
-                        shaperSwitchButton, shaperControl};
-    for (CView* view : created) view->forget();
+        control->forget();  // the frame's reference keeps it
+    }
 
     loadTableIntoShaper();
 
@@ -196,19 +226,11 @@ CMessageResult ADEditor::notify(CBaseObject*, const char* message) {
     return kMessageNotified;
 }
 
-CControl* ADEditor::controlOf(vst::int32 index) const {
-    switch (index) {
-        case kPreGain: return preGainSlider;
-        case kPrePan: return prePanSlider;
-        case kPostGain: return postGainSlider;
-        case kShaperSw: return shaperSwitchButton;
-        case kWetDry: return wetDrySlider;
-        case kPreFilterType: return preFilterTypeSwitch;
-        case kPreCutoff: return preCutoffKnob;
-        case kPostFilterType: return postFilterTypeSwitch;
-        case kPostCutoff: return postCutoffKnob;
-        default: return nullptr;
-    }
+CControl* ADEditor::controlOf(vst::int32 index) {
+    CControl* control = nullptr;
+    if (index >= kPreGain && index <= kPostCutoff)
+        visitControlMember(index, [&control](CControl* member) { control = member; });
+    return control;
 }
 
 void ADEditor::valueChanged(CControl* control) {
@@ -232,18 +254,18 @@ void ADEditor::editShaperTable() {
     // default-value check): nothing to edit.
     if (!(buttons & kLButton)) return;
     if (buttons == kResetGesture) {
-        for (std::int32_t i = 0; i < MyCKickShaper::kEntries; ++i) {
-            sendTableEntry(i, MyCKickShaper::kEntries - i);
-            shaperControl->setTableEntry(i, MyCKickShaper::kEntries - i);
+        for (std::int32_t i = 0; i < kTableSize; ++i) {
+            sendTableEntry(i, defaultTableEntry(i));
+            shaperControl->setTableEntry(i, defaultTableEntry(i));
         }
         shaperControl->setDirty(true);
         return;
     }
     const CPoint where = shaperControl->lastPoint;
     // Truncated toward zero, kept in double until clamped: defined for any point.
-    const double column = std::trunc(where.x - kShaperLeft);
-    double row = std::trunc(where.y - kShaperTop);
-    if (buttons == kDefaultGesture) row = MyCKickShaper::kEntries - column;
+    const double column = std::trunc(where.x - MyCKickShaper::kOriginX);
+    double row = std::trunc(where.y - MyCKickShaper::kOriginY);
+    if (buttons == kDefaultGesture) row = defaultTableEntry(column);
     const std::int32_t index = clampToEntry(column);
     const std::int32_t value = clampToEntry(row);
     shaperControl->setTableEntry(index, value);
@@ -262,7 +284,7 @@ void ADEditor::sendTableEntry(std::int32_t index, std::int32_t value) {
 void ADEditor::loadTableIntoShaper() {
     if (!shaperControl) return;
     std::lock_guard<std::mutex> hold(tablePairLock);
-    for (std::int32_t i = 0; i < MyCKickShaper::kEntries; ++i) {
+    for (std::int32_t i = 0; i < kTableSize; ++i) {
         effect->setParameter(kTableIndex, static_cast<float>(i));
         shaperControl->setTableEntry(i, truncToInt32(effect->getParameter(kTableValue)));
     }
@@ -287,16 +309,8 @@ void ADEditor::setParameter(vst::int32 index, float value) {
 bool ADEditor::insideMouseHandling() const { return isInIdleStuff() || valueChangedDepth > 0; }
 
 void ADEditor::forgetControls() {
-    preGainSlider = nullptr;
-    prePanSlider = nullptr;
-    shaperSwitchButton = nullptr;
-    postGainSlider = nullptr;
-    wetDrySlider = nullptr;
-    preCutoffKnob = nullptr;
-    postCutoffKnob = nullptr;
-    preFilterTypeSwitch = nullptr;
-    postFilterTypeSwitch = nullptr;
-    shaperControl = nullptr;
+    for (const ControlPlace& place : kLayout)
+        visitControlMember(place.tag, [](auto*& member) { member = nullptr; });
 }
 
 void ADEditor::retireFrame() {

@@ -7,12 +7,14 @@
 // thread called the effect's setParameter, the audio thread included.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
 #include "editor/toolkit/toolkit.h"
+#include "resources/resource_ids.h"
 
 class CMuteableHorizontalSwitch;
 class MyCKickShaper;
@@ -23,28 +25,29 @@ class Zorblin;
 
 class ADEditor : public AEffGUIEditor, public CControlListener, public CBaseObject {
 public:
-    // Identifiers of the six images, in the order the constructor loads them.
-    static constexpr std::int32_t kImageLoadOrder[6] = {128, 129, 130, 131, 133, 132};
+    // Identifiers of the six images, in the order the constructor loads them (that of
+    // bitmapMembers()).
+    static constexpr std::int32_t kImageLoadOrder[6] = {kBackgroundImage,   kSliderTrackImage,
+                                                        kSliderHandleImage, kShaperSwitchImage,
+                                                        kKnobImage,         kFilterTypeImage};
     static constexpr std::uint32_t kNeverOpenedPeriodMs = 240;
     static constexpr std::uint32_t kOpenPeriodMs = 40;
     static constexpr std::uint32_t kClosedPeriodMs = 950;
-    // Frame coordinates of the shaper curve control's top-left corner: entry index and value
-    // are the mouse point's distances from it.
-    static constexpr double kShaperLeft = 70;
-    static constexpr double kShaperTop = 103;
     // The shaper curve control's tag: it has no parameter of its own and edits the table.
     static constexpr std::int32_t kShaperTag = 10;
 
-    // Thread that creates the effect: registers with the effect, loads the six images, sets
-    // the rectangle from the background's size and starts the idle timer (240 ms).
+    // Thread that creates the effect: registers with the effect, loads the six images (their
+    // sizes; the pixels are taken at the first open), sets the rectangle from the background's
+    // size and starts the idle timer (240 ms).
     explicit ADEditor(vst::AudioEffect* effect);
     // Thread that destroys the effect (the UI thread): releases the images and the timer once
     // each, then the frame if one is still held.
     ~ADEditor() override;
 
-    // UI thread: builds a new frame with the ten controls inside the host's window (`ptr`:
-    // HWND or X11 Window id; null draws offscreen), reads every value and the whole table from
-    // the effect, speeds the timer up to 40 ms. Always true.
+    // UI thread: takes the six images' pixels (the process's shared copies, decoded now if no
+    // other editor holds them), builds a new frame with the ten controls inside the host's
+    // window (`ptr`: HWND or X11 Window id; null draws offscreen), reads every value and the
+    // whole table from the effect, speeds the timer up to 40 ms. Always true.
     bool open(void* ptr) override;
     // UI thread: slows the timer to 950 ms; from here on nothing touches the frame or its
     // controls, which are released at once (or, for a close from inside the frame's own mouse
@@ -88,12 +91,19 @@ public:
     CBitmap* filterTypeBitmap = nullptr;
 
 private:
+    // The six image members, in the order they are loaded and released.
+    std::array<CBitmap**, 6> bitmapMembers();
+    // Calls `visit` with the member that holds the control of `tag` (a reference to a pointer
+    // of the member's own type); nothing for a tag without a control.
+    template <class Visit>
+    void visitControlMember(std::int32_t tag, Visit&& visit);
+
     CVSTGUITimer* idleTimer = nullptr;
     // True between a successful open and the next close. Read on any thread.
     std::atomic<bool> editorOpen{false};
 
     // The control of parameter 0 … 8, or null.
-    CControl* controlOf(vst::int32 index) const;
+    CControl* controlOf(vst::int32 index);
     void editShaperTable();
     // Writes entry `index` = `value` into the effect through the index/value pair.
     void sendTableEntry(std::int32_t index, std::int32_t value);

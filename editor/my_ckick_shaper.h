@@ -9,13 +9,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "dsp/shaper_table.h"
 #include "editor/toolkit/control.h"
 
 class MyCKickShaper : public CControl {
 public:
-    static constexpr int kEntries = 128;
     // The curve's origin in frame coordinates: entry i is drawn in column 70 + i at row
-    // 103 + entry. A constant of the control, not read from its rectangle.
+    // 103 + entry. A constant of the control, not read from its rectangle; the editor places
+    // the control there and maps mouse points to entries from it.
     static constexpr CCoord kOriginX = 70;
     static constexpr CCoord kOriginY = 103;
     // Only these bits of a mouse state are recorded: every button and modifier, without bit
@@ -67,5 +68,5 @@ public:
 private:
     // Each entry is one 32-bit value written and read whole: a refresh on another thread may
     // write while the UI thread draws.
-    std::array<std::atomic<std::int32_t>, kEntries> table;
+    std::array<std::atomic<std::int32_t>, grizzlewick::kTableSize> table;
 };

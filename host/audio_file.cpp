@@ -1,12 +1,17 @@
 #include "host/audio_file.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "host/errors.h"
+#include "host/output_file.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -27,76 +32,139 @@ const OutputFormat kOutputFormats[] = {
     {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "24-bit FLAC"},
 };
 
-const OutputFormat& formatFor(const std::string& path) {
+// The extension after the last dot of the file name, in lower case; empty if there is none.
+std::string extensionOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const auto dot = path.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-        std::string ext = path.substr(dot + 1);
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (const auto& f : kOutputFormats)
-            if (ext == f.extension) return f;
-    }
-    return kOutputFormats[0];
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+const OutputFormat* formatFor(const std::string& path) {
+    const std::string ext = extensionOf(path);
+    if (ext.empty()) return &kOutputFormats[0];
+    for (const auto& f : kOutputFormats)
+        if (ext == f.extension) return &f;
+    return nullptr;
 }
 
 }  // namespace
 
-AudioReader::AudioReader(const std::string& path) : path_(path) {
+AudioReader::AudioReader(const std::string& path) : path(path) {
     SF_INFO info{};
-    file_ = sf_open(path.c_str(), SFM_READ, &info);
-    if (file_ == nullptr)
+    file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
         throw RunError("cannot read audio file '" + path + "': " + sf_strerror(nullptr));
-    channels_ = info.channels;
-    sampleRate_ = info.samplerate;
-    frames_ = info.frames;
-    if (channels_ <= 0 || sampleRate_ <= 0 || frames_ < 0) {
-        sf_close(file_);
-        file_ = nullptr;
-        throw RunError("audio file '" + path + "' has no usable audio (" + std::to_string(channels_) +
-                       " channels, " + std::to_string(sampleRate_) + " Hz)");
+    channelCount = info.channels;
+    rate = info.samplerate;
+    frameCount = info.frames;
+    if (channelCount <= 0 || rate <= 0 || frameCount < 0) {
+        sf_close(file);
+        file = nullptr;
+        throw RunError("audio file '" + path + "' has no usable audio (" + std::to_string(channelCount) +
+                       " channels, " + std::to_string(rate) + " Hz)");
     }
 }
 
 AudioReader::~AudioReader() {
-    if (file_) sf_close(file_);
+    if (file) sf_close(file);
 }
 
 std::size_t AudioReader::read(float* interleaved, std::size_t frames) {
-    const sf_count_t n = sf_readf_float(file_, interleaved, static_cast<sf_count_t>(frames));
+    const sf_count_t n = sf_readf_float(file, interleaved, static_cast<sf_count_t>(frames));
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
-AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate) : path_(path) {
-    const OutputFormat& f = formatFor(path);
+void requireAudioExtension(const std::string& path, const char* role) {
+    if (formatFor(path) != nullptr) return;
+    std::string known;
+    for (const auto& f : kOutputFormats) known += std::string(known.empty() ? "." : ", .") + f.extension;
+    throw UsageError(std::string(role) + " '" + path + "': cannot write ." + extensionOf(path) + " files (known: " +
+                     known + ")");
+}
+
+// libsndfile writes through these calls rather than on the descriptor itself: it does not
+// report every failed write (a FLAC encoder's last frames go out in sf_close, which answers
+// success anyway), and a file it could not finish must never replace the target.
+struct AudioWriter::Sink {
+    explicit Sink(const std::string& path) : out(path) {}
+    OutputFile out;
+    int error = 0;  // errno of the first failed write or seek
+
+    static Sink& of(void* user) { return *static_cast<Sink*>(user); }
+    static sf_count_t length(void* user) {
+        struct stat st {};
+        return ::fstat(of(user).out.fd(), &st) == 0 ? static_cast<sf_count_t>(st.st_size) : -1;
+    }
+    static sf_count_t seek(sf_count_t offset, int whence, void* user) {
+        const off_t at = ::lseek(of(user).out.fd(), static_cast<off_t>(offset), whence);
+        if (at < 0 && of(user).error == 0) of(user).error = errno;
+        return at;
+    }
+    static sf_count_t read(void* ptr, sf_count_t count, void* user) {
+        const ssize_t n = ::read(of(user).out.fd(), ptr, static_cast<std::size_t>(count));
+        return n > 0 ? n : 0;
+    }
+    static sf_count_t write(const void* ptr, sf_count_t count, void* user) {
+        Sink& s = of(user);
+        const auto* p = static_cast<const char*>(ptr);
+        sf_count_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::write(s.out.fd(), p + done, static_cast<std::size_t>(count - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (s.error == 0) s.error = n < 0 ? errno : ENOSPC;
+                break;
+            }
+            done += n;
+        }
+        return done;
+    }
+    static sf_count_t tell(void* user) { return ::lseek(of(user).out.fd(), 0, SEEK_CUR); }
+};
+
+AudioWriter::AudioWriter(const std::string& path, int channels, int sampleRate) {
+    requireAudioExtension(path, "OUT");
+    const OutputFormat& f = *formatFor(path);
+    formatText = f.name;
+    sink = std::make_unique<Sink>(path);
+    static SF_VIRTUAL_IO io = {Sink::length, Sink::seek, Sink::read, Sink::write, Sink::tell};
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = sampleRate;
     info.format = f.format;
-    formatName_ = f.name;
-    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file_ == nullptr)
-        throw RunError("cannot write audio file '" + path + "' (" + f.name + ", " +
-                       std::to_string(channels) + " channels, " + std::to_string(sampleRate) +
-                       " Hz): " + sf_strerror(nullptr));
+    file = sf_open_virtual(&io, SFM_WRITE, &info, sink.get());
+    if (file == nullptr)
+        throw RunError("cannot write audio file '" + path + "' (" + f.name + ", " + std::to_string(channels) +
+                       " channels, " + std::to_string(sampleRate) + " Hz): " +
+                       (sink->error ? std::strerror(sink->error) : sf_strerror(nullptr)));
     if ((f.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT)
-        sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+        sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // The PEAK chunk holds the time of writing: without it, one render always gives one file.
+    sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 }
 
 AudioWriter::~AudioWriter() {
-    if (file_) sf_close(file_);
+    if (file) sf_close(file);
 }
 
 void AudioWriter::write(const float* interleaved, std::size_t frames) {
-    const sf_count_t n = sf_writef_float(file_, interleaved, static_cast<sf_count_t>(frames));
-    if (n != static_cast<sf_count_t>(frames))
-        throw RunError("cannot write audio file '" + path_ + "': " + sf_strerror(file_));
+    const sf_count_t n = sf_writef_float(file, interleaved, static_cast<sf_count_t>(frames));
+    if (n != static_cast<sf_count_t>(frames) || sink->error != 0)
+        throw RunError("cannot write audio file '" + sink->out.path() + "': " +
+                       (sink->error ? std::strerror(sink->error) : sf_strerror(file)));
 }
 
 void AudioWriter::close() {
-    if (file_ == nullptr) return;
-    const int rc = sf_close(file_);
-    file_ = nullptr;
-    if (rc != 0) throw RunError("cannot finish audio file '" + path_ + "': " + sf_error_number(rc));
+    if (file == nullptr) return;
+    const int rc = sf_close(file);
+    file = nullptr;
+    if (sink->error != 0)
+        throw RunError("cannot write audio file '" + sink->out.path() + "': " + std::strerror(sink->error));
+    if (rc != 0) throw RunError("cannot finish audio file '" + sink->out.path() + "': " + sf_error_number(rc));
+    sink->out.commit();
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

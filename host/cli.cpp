@@ -3,12 +3,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/errors.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -56,10 +57,32 @@ bool takeOption(const Args& args, std::size_t& i, const char* name, std::string&
 
 bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
+bool helpAsked(const Args& args, const char* help) {
+    for (const auto& a : args)
+        if (isHelp(a)) {
+            std::fputs(help, stdout);
+            return true;
+        }
+    return false;
+}
+
 void rejectUnknownOption(const std::string& arg, const char* command) {
     if (arg.size() > 1 && arg[0] == '-')
         throw UsageError(std::string(command) + ": unknown option " + quoted(arg) +
                          " (see --help)");
+}
+
+std::vector<std::string> positionalArguments(const Args& args, const char* command, std::size_t count,
+                                             const char* names, const OptionTaker& option) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (option && option(i)) continue;
+        rejectUnknownOption(args[i], command);
+        positional.push_back(args[i]);
+    }
+    if (positional.size() != count)
+        throw UsageError(std::string(command) + ": expected " + names + " (see " + command + " --help)");
+    return positional;
 }
 
 long long parseInteger(const std::string& text, const char* what, long long min, long long max) {
@@ -86,6 +109,20 @@ double parseNumber(const std::string& text, const char* what) {
         throw UsageError(std::string(what) + ": " + quoted(text) + " is not a finite number");
     return v;
 }
+
+double parseNumberIn(const std::string& text, const char* what, double min, double max, const char* unit) {
+    const double v = parseNumber(text, what);
+    if (v < min || v > max) {
+        char range[96];
+        std::snprintf(range, sizeof range, "%.10g .. %.10g%s", min, max, unit);
+        throw UsageError(std::string(what) + ": " + quoted(text) + " is outside " + range);
+    }
+    return v;
+}
+
+int parseBlock(const std::string& text) { return static_cast<int>(parseInteger(text, "--block", 1, kMaxBlockSize)); }
+double parseRate(const std::string& text) { return parseNumberIn(text, "--rate", 1000.0, 1536000.0, " Hz"); }
+double parseSeconds(const std::string& text) { return parseNumberIn(text, "--seconds", 0.0, 3600.0); }
 
 ParamAssignment parseParamAssignment(const std::string& text) {
     const auto eq = text.rfind('=');
@@ -153,4 +190,4 @@ DragButtons parseButtons(const std::string& text) {
     return b;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 using Args = std::vector<std::string>;
 
@@ -17,14 +18,35 @@ bool takeOption(const Args& args, std::size_t& i, const char* name, std::string&
 
 bool isHelp(const std::string& arg);
 
+// True, after printing `help` to stdout, if any argument is --help or -h.
+bool helpAsked(const Args& args, const char* help);
+
 // Throws UsageError for an argument that looks like an option but is none of the command's.
 void rejectUnknownOption(const std::string& arg, const char* command);
+
+// Offered each argument in turn (args[i]); takes it, and its value, and answers true if it is
+// one of the command's options.
+using OptionTaker = std::function<bool(std::size_t& i)>;
+
+// The command's positional arguments: those `option` does not take. UsageError for an
+// unknown option and unless there are exactly `count`, which `names` names ("MODULE IN OUT").
+std::vector<std::string> positionalArguments(const Args& args, const char* command, std::size_t count,
+                                             const char* names, const OptionTaker& option = {});
 
 // Whole numbers in [min, max]; `what` names the value in the message (e.g. "--block").
 long long parseInteger(const std::string& text, const char* what, long long min, long long max);
 
 // A finite decimal number.
 double parseNumber(const std::string& text, const char* what);
+
+// A finite number in [min, max]; `unit` follows the range in the message (" Hz").
+double parseNumberIn(const std::string& text, const char* what, double min, double max, const char* unit = "");
+
+// The options several commands share, with their ranges.
+constexpr int kMaxBlockSize = 65536;
+int parseBlock(const std::string& text);       // --block N: 1 .. kMaxBlockSize frames
+double parseRate(const std::string& text);     // --rate HZ: 1000 .. 1536000
+double parseSeconds(const std::string& text);  // --seconds S: 0 .. 3600
 
 // --set INDEX_OR_NAME=VALUE. The split is at the last '=' (names may hold one, numbers never).
 struct ParamAssignment {
@@ -60,4 +82,4 @@ DragButtons parseButtons(const std::string& text);
 
 std::string trim(const std::string& text);
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

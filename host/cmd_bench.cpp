@@ -11,7 +11,7 @@
 #include "host/plugin.h"
 #include "host/test_signal.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -47,8 +47,7 @@ using Clock = std::chrono::steady_clock;
 Result measure(const std::string& path, const std::string& label, int block, double seconds,
                double rate, const std::vector<ParamAssignment>& sets) {
     Plugin plugin(path, rate, block);
-    if (!plugin.hasFlag(vst::effFlagsCanReplacing) || plugin.effect()->processReplacing == nullptr)
-        throw RunError("'" + path + "': the plug-in does not offer processReplacing");
+    plugin.requireReplacing();
     applyAssignments(plugin, sets);
     const int nIn = plugin.numInputs();
     const int nOut = plugin.numOutputs();
@@ -117,6 +116,7 @@ struct Measured {
 };
 
 int runBench(const Args& args) {
+    if (helpAsked(args, kHelp)) return 0;
     std::vector<Measured> modules;
     std::vector<ParamAssignment> sets;
     int block = kDefaultBlockSize;
@@ -125,25 +125,16 @@ int runBench(const Args& args) {
     std::string v;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (isHelp(a)) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
         if (takeOption(args, i, "--set", v)) sets.push_back(parseParamAssignment(v));
         else if (takeOption(args, i, "--with", v)) {
             if (modules.empty()) throw UsageError("--with: name a MODULE before it (see bench --help)");
             modules.back().own.push_back(parseParamAssignment(v));
             modules.back().label += " " + v;
         }
-        else if (takeOption(args, i, "--block", v))
-            block = static_cast<int>(parseInteger(v, "--block", 1, kMaxBlockSize));
-        else if (takeOption(args, i, "--seconds", v)) {
-            seconds = parseNumber(v, "--seconds");
-            if (seconds < 0.0 || seconds > 3600.0) throw UsageError("--seconds: '" + v + "' is outside 0 .. 3600");
-        } else if (takeOption(args, i, "--rate", v)) {
-            rate = parseNumber(v, "--rate");
-            if (rate < 1000.0 || rate > 1536000.0) throw UsageError("--rate: '" + v + "' is outside 1000 .. 1536000 Hz");
-        } else {
+        else if (takeOption(args, i, "--block", v)) block = parseBlock(v);
+        else if (takeOption(args, i, "--seconds", v)) seconds = parseSeconds(v);
+        else if (takeOption(args, i, "--rate", v)) rate = parseRate(v);
+        else {
             rejectUnknownOption(a, "bench");
             modules.push_back({a, {}, a});
         }
@@ -170,4 +161,4 @@ int runBench(const Args& args) {
     return 0;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

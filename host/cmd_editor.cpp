@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,11 +11,12 @@
 #include "host/commands.h"
 #include "host/editor_window.h"
 #include "host/errors.h"
+#include "host/output_file.h"
 #include "host/parameters.h"
 #include "host/plugin.h"
 #include "host/preset_file.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -39,12 +41,47 @@ const char* const kHelp =
     "                              `state save` writes it)\n"
     "  --set INDEX_OR_NAME=VALUE   set a parameter before opening the editor; repeatable\n"
     "\n"
+    "Files are written whole or not at all, and none of them may be the --state file or MODULE.\n"
+    "\n"
     "Prints one line: the window size, idle calls, the drag and what the plug-in reported\n"
     "(audioMasterAutomate, BeginEdit and EndEdit counts).\n";
 
 constexpr auto kIdlePeriod = std::chrono::milliseconds(25);
 constexpr auto kStepPeriod = std::chrono::milliseconds(8);  // between two mouse positions of a drag
 constexpr double kSettleSeconds = 0.25;
+
+struct Options {
+    std::string module, screenshot, state, saveState, buttonsText = "left";
+    std::vector<ParamAssignment> sets;
+    bool haveDrag = false;
+    Drag drag;
+    DragButtons buttons;
+    double seconds = 1.0;
+};
+
+// False after --help. Refuses outputs that are inputs (or each other) before anything opens.
+bool parse(const Args& args, Options& o) {
+    if (helpAsked(args, kHelp)) return false;
+    o.module = positionalArguments(args, "editor", 1, "MODULE", [&](std::size_t& i) {
+        std::string v;
+        if (takeOption(args, i, "--screenshot", v)) o.screenshot = v;
+        else if (takeOption(args, i, "--drag", v)) {
+            o.drag = parseDrag(v);
+            o.haveDrag = true;
+        } else if (takeOption(args, i, "--buttons", v)) {
+            o.buttons = parseButtons(v);
+            o.buttonsText = v;
+        } else if (takeOption(args, i, "--seconds", v)) o.seconds = parseSeconds(v);
+        else if (takeOption(args, i, "--set", v)) o.sets.push_back(parseParamAssignment(v));
+        else if (takeOption(args, i, "--state", v)) o.state = v;
+        else if (takeOption(args, i, "--save-state", v)) o.saveState = v;
+        else return false;
+        return true;
+    })[0];
+    refuseOverwritingInputs("editor", {{"--screenshot", o.screenshot}, {"--save-state", o.saveState}},
+                            {{"--state", o.state}, {"MODULE", o.module}});
+    return true;
+}
 
 bool editorSize(Plugin& plugin, int& width, int& height) {
     vst::ERect* rect = nullptr;
@@ -58,153 +95,119 @@ bool editorSize(Plugin& plugin, int& width, int& height) {
     return true;
 }
 
-}  // namespace
-
-int runEditor(const Args& args) {
-    std::vector<std::string> positional;
-    std::vector<ParamAssignment> sets;
-    std::string screenshot, state, saveState, v, buttonsText = "left";
-    bool haveDrag = false;
-    Drag drag;
-    DragButtons buttons;
-    double seconds = 1.0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (isHelp(a)) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (takeOption(args, i, "--screenshot", v)) screenshot = v;
-        else if (takeOption(args, i, "--drag", v)) {
-            drag = parseDrag(v);
-            haveDrag = true;
-        } else if (takeOption(args, i, "--buttons", v)) {
-            buttons = parseButtons(v);
-            buttonsText = v;
-        } else if (takeOption(args, i, "--seconds", v)) {
-            seconds = parseNumber(v, "--seconds");
-            if (seconds < 0.0 || seconds > 3600.0) throw UsageError("--seconds: '" + v + "' is outside 0 .. 3600");
-        } else if (takeOption(args, i, "--set", v)) sets.push_back(parseParamAssignment(v));
-        else if (takeOption(args, i, "--state", v)) state = v;
-        else if (takeOption(args, i, "--save-state", v)) saveState = v;
-        else {
-            rejectUnknownOption(a, "editor");
-            positional.push_back(a);
-        }
+// The plug-in with its editor open in our window, idled as a host idles it. Whatever happens,
+// the editor is closed before the effect, and the effect before the display.
+class EditorSession {
+public:
+    explicit EditorSession(const Options& o)
+        : window(EditorWindow::connect()), plugin(o.module, kDefaultSampleRate, kDefaultBlockSize) {
+        if (o.haveDrag) window->requireSyntheticInput();
+        if (!plugin.hasFlag(vst::effFlagsHasEditor))
+            throw RunError("the plug-in has no editor (effFlagsHasEditor is clear)");
+        if (!o.state.empty()) applyPreset(plugin, loadPresetFile(o.state));
+        applyAssignments(plugin, o.sets);
+        plugin.resume();
+        const bool sizedBeforeOpen = editorSize(plugin, width, height);
+        window->create(width, height, printable(plugin.effectName()) + " - grizzlewick-host");
+        plugin.host().editorOpen = true;
+        open = true;
+        const auto opened = plugin.dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window->nativeHandle()));
+        if (opened == 0 && !sizedBeforeOpen && !editorSize(plugin, width, height))
+            throw RunError("the plug-in did not open its editor (effEditOpen answered 0 and gave no size)");
+        if (editorSize(plugin, width, height)) window->resize(width, height);
+        lastIdle = std::chrono::steady_clock::now();
     }
-    if (positional.size() != 1) throw UsageError("editor: expected one MODULE (see editor --help)");
+    ~EditorSession() { closeEditor(); }
 
-    auto window = EditorWindow::connect();
-    if (haveDrag) window->requireSyntheticInput();
-    Plugin plugin(positional[0], kDefaultSampleRate, kDefaultBlockSize);
-    if (!plugin.hasFlag(vst::effFlagsHasEditor))
-        throw RunError("the plug-in has no editor (effFlagsHasEditor is clear)");
-    if (!state.empty()) applyPreset(plugin, loadPresetFile(state));
-    applyAssignments(plugin, sets);
-    plugin.resume();
-
-    int width = 0, height = 0;
-    const bool sizedBeforeOpen = editorSize(plugin, width, height);
-    if (!sizedBeforeOpen) {
-        width = 320;  // until the editor tells its size after effEditOpen
-        height = 240;
-    }
-    window->create(width, height, printable(plugin.effectName()) + " - grizzlewick-host");
-    HostContext& host = plugin.host();
-    host.editorOpen = true;
-    // Whatever happens from here on, the editor is closed before the effect.
-    struct EditorGuard {
-        Plugin& plugin;
-        bool open = true;
-        void close() {
-            if (!open) return;
-            open = false;
-            plugin.dispatch(vst::effEditClose);
-            plugin.host().editorOpen = false;
-        }
-        ~EditorGuard() { close(); }
-    } guard{plugin};
-    const auto opened = plugin.dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window->nativeHandle()));
-    if (opened == 0 && !sizedBeforeOpen && !editorSize(plugin, width, height))
-        throw RunError("the plug-in did not open its editor (effEditOpen answered 0 and gave no size)");
-    if (editorSize(plugin, width, height)) window->resize(width, height);
-
-    const auto start = std::chrono::steady_clock::now();
-    int idles = 0;
-    bool closed = false;
-    auto lastIdle = std::chrono::steady_clock::now();
-    auto idle = [&]() {
+    void idle() {
         plugin.dispatch(vst::effEditIdle);
         lastIdle = std::chrono::steady_clock::now();
         ++idles;
-        closed = window->pump() || closed;
+        pump();
+        HostContext& host = plugin.host();
         const int rw = host.requestedWidth.exchange(0);
         const int rh = host.requestedHeight.exchange(0);
         if (rw > 0 && rh > 0) window->resize(rw, rh);
-    };
+    }
     // Between mouse steps the host's idle timer keeps its own pace.
-    auto idleIfDue = [&]() {
+    void idleIfDue() {
         if (std::chrono::steady_clock::now() - lastIdle >= kIdlePeriod) idle();
-        else closed = window->pump() || closed;
-    };
-    auto idleFor = [&](double s) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
-        while (!closed && std::chrono::steady_clock::now() < until) {
+        else pump();
+    }
+    void idleFor(double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!closedByUser && std::chrono::steady_clock::now() < until) {
             idle();
             std::this_thread::sleep_for(kIdlePeriod);
         }
-    };
-
-    int steps = 0;
-    if (haveDrag) {
-        idleFor(kSettleSeconds);
-        const int distance = std::max(std::abs(drag.x2 - drag.x1), std::abs(drag.y2 - drag.y1));
-        steps = std::max(1, distance / 2);
-        window->movePointer(drag.x1, drag.y1);
-        idleFor(0.05);
-        if (buttons.shift) window->modifier(EditorWindow::Modifier::Shift, true);
-        if (buttons.alt) window->modifier(EditorWindow::Modifier::Alt, true);
-        if (buttons.ctrl) window->modifier(EditorWindow::Modifier::Ctrl, true);
-        window->button(buttons.button, true);
-        std::this_thread::sleep_for(kStepPeriod);
-        idleIfDue();
-        for (int s = 1; s <= steps; ++s) {
-            const int x = drag.x1 + (drag.x2 - drag.x1) * s / steps;
-            const int y = drag.y1 + (drag.y2 - drag.y1) * s / steps;
-            window->movePointer(x, y);
-            std::this_thread::sleep_for(kStepPeriod);
-            idleIfDue();
-        }
-        window->button(buttons.button, false);
-        if (buttons.ctrl) window->modifier(EditorWindow::Modifier::Ctrl, false);
-        if (buttons.alt) window->modifier(EditorWindow::Modifier::Alt, false);
-        if (buttons.shift) window->modifier(EditorWindow::Modifier::Shift, false);
-        idleFor(kSettleSeconds);
     }
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (elapsed < seconds) idleFor(seconds - elapsed);
-    // One more pass so that the last redraw reaches the server before we read it back.
-    idle();
+    // The window's pixels; then the editor closed and the window gone.
+    RgbImage finish(bool capture) {
+        RgbImage shot;
+        if (capture) shot = window->capture();
+        closeEditor();
+        window->pump();
+        window->destroy();
+        return shot;
+    }
 
-    RgbImage shot;
-    if (!screenshot.empty()) shot = window->capture();
-    guard.close();
-    window->pump();
-    window->destroy();
-    if (!screenshot.empty()) writePng(screenshot, shot);
-    if (!saveState.empty()) writeFile(saveState, fxp::write(capturePreset(plugin)));
+    std::unique_ptr<EditorWindow> window;
+    Plugin plugin;
+    int width = 320, height = 240;  // until the editor tells its size
+    int idles = 0;
+    bool closedByUser = false;
 
-    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::string line = "editor: " + std::to_string(width) + " x " + std::to_string(height) + ", " +
-                       std::to_string(idles) + " idle calls in ";
+private:
+    void pump() { closedByUser = window->pump() || closedByUser; }
+    void closeEditor() {
+        if (!open) return;
+        open = false;
+        plugin.dispatch(vst::effEditClose);
+        plugin.host().editorOpen = false;
+    }
+    bool open = false;
+    std::chrono::steady_clock::time_point lastIdle;
+};
+
+// Press, move in steps of about 2 pixels, release; idling goes on. Returns the steps.
+int drag(EditorSession& s, const Drag& d, const DragButtons& b) {
+    EditorWindow& w = *s.window;
+    s.idleFor(kSettleSeconds);
+    const int distance = std::max(std::abs(d.x2 - d.x1), std::abs(d.y2 - d.y1));
+    const int steps = std::max(1, distance / 2);
+    w.movePointer(d.x1, d.y1);
+    s.idleFor(0.05);
+    if (b.shift) w.modifier(EditorWindow::Modifier::Shift, true);
+    if (b.alt) w.modifier(EditorWindow::Modifier::Alt, true);
+    if (b.ctrl) w.modifier(EditorWindow::Modifier::Ctrl, true);
+    w.button(b.button, true);
+    std::this_thread::sleep_for(kStepPeriod);
+    s.idleIfDue();
+    for (int k = 1; k <= steps; ++k) {
+        w.movePointer(d.x1 + (d.x2 - d.x1) * k / steps, d.y1 + (d.y2 - d.y1) * k / steps);
+        std::this_thread::sleep_for(kStepPeriod);
+        s.idleIfDue();
+    }
+    w.button(b.button, false);
+    if (b.ctrl) w.modifier(EditorWindow::Modifier::Ctrl, false);
+    if (b.alt) w.modifier(EditorWindow::Modifier::Alt, false);
+    if (b.shift) w.modifier(EditorWindow::Modifier::Shift, false);
+    s.idleFor(kSettleSeconds);
+    return steps;
+}
+
+void report(const EditorSession& s, const Options& o, int steps, const RgbImage& shot, double seconds) {
+    const HostContext& host = s.plugin.host();
+    std::string line = "editor: " + std::to_string(s.width) + " x " + std::to_string(s.height) + ", " +
+                       std::to_string(s.idles) + " idle calls in ";
     char secs[32];
-    std::snprintf(secs, sizeof secs, "%.2f s", total);
+    std::snprintf(secs, sizeof secs, "%.2f s", seconds);
     line += secs;
-    if (closed) line += " (window closed by the user)";
-    if (haveDrag)
-        line += "; drag " + std::to_string(drag.x1) + "," + std::to_string(drag.y1) + " -> " +
-                std::to_string(drag.x2) + "," + std::to_string(drag.y2) + " in " + std::to_string(steps) +
-                " steps with " + buttonsText;
+    if (s.closedByUser) line += " (window closed by the user)";
+    if (o.haveDrag)
+        line += "; drag " + std::to_string(o.drag.x1) + "," + std::to_string(o.drag.y1) + " -> " +
+                std::to_string(o.drag.x2) + "," + std::to_string(o.drag.y2) + " in " + std::to_string(steps) +
+                " steps with " + o.buttonsText;
     line += "; plug-in sent " + std::to_string(host.automateCount.load()) + " automate";
     if (host.automateCount.load() > 0) {
         char last[64];
@@ -214,12 +217,29 @@ int runEditor(const Args& args) {
     }
     line += ", " + std::to_string(host.beginEditCount.load()) + " begin edit, " +
             std::to_string(host.endEditCount.load()) + " end edit";
-    if (!screenshot.empty())
-        line += "; screenshot " + screenshot + " (" + std::to_string(shot.width) + " x " +
+    if (!o.screenshot.empty())
+        line += "; screenshot " + o.screenshot + " (" + std::to_string(shot.width) + " x " +
                 std::to_string(shot.height) + ")";
-    if (!saveState.empty()) line += "; state " + saveState;
+    if (!o.saveState.empty()) line += "; state " + o.saveState;
     std::printf("%s\n", line.c_str());
+}
+
+}  // namespace
+
+int runEditor(const Args& args) {
+    Options o;
+    if (!parse(args, o)) return 0;
+    EditorSession session(o);
+    const auto start = std::chrono::steady_clock::now();
+    const int steps = o.haveDrag ? drag(session, o.drag, o.buttons) : 0;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (elapsed < o.seconds) session.idleFor(o.seconds - elapsed);
+    session.idle();  // so that the last redraw reaches the server before we read it back
+    const RgbImage shot = session.finish(!o.screenshot.empty());
+    if (!o.screenshot.empty()) writePng(o.screenshot, shot);
+    if (!o.saveState.empty()) writeWholeFile(o.saveState, fxp::write(capturePreset(session.plugin)));
+    report(session, o, steps, shot, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

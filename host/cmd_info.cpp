@@ -9,7 +9,7 @@
 #include "host/fxp.h"
 #include "host/plugin.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -53,21 +53,35 @@ std::string flagNames(vst::int32 flags) {
 
 void row(const char* label, const std::string& value) { std::printf("%-12s %s\n", label, value.c_str()); }
 
+// Index, name, label, value and display text of every parameter, in aligned columns.
+void printParameters(Plugin& plugin) {
+    struct Param {
+        std::string name, label, display;
+        float value;
+    };
+    std::vector<Param> params;
+    std::size_t wName = 4, wLabel = 5;
+    for (int i = 0; i < plugin.numParams(); ++i) {
+        Param p{printable(plugin.paramName(i)), printable(plugin.paramLabel(i)),
+                printable(plugin.paramDisplay(i)), plugin.getParameter(i)};
+        wName = std::max(wName, p.name.size());
+        wLabel = std::max(wLabel, p.label.size());
+        params.push_back(std::move(p));
+    }
+    if (params.empty()) return;
+    std::printf("  %5s  %-*s  %-*s  %-9s  %s\n", "index", static_cast<int>(wName), "name", static_cast<int>(wLabel),
+                "label", "value", "display");
+    for (std::size_t i = 0; i < params.size(); ++i)
+        std::printf("  %5zu  %-*s  %-*s  %-9.6f  %s\n", i, static_cast<int>(wName), params[i].name.c_str(),
+                    static_cast<int>(wLabel), params[i].label.c_str(), static_cast<double>(params[i].value),
+                    params[i].display.c_str());
+}
+
 }  // namespace
 
 int runInfo(const Args& args) {
-    std::vector<std::string> positional;
-    for (const auto& a : args) {
-        if (isHelp(a)) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        rejectUnknownOption(a, "info");
-        positional.push_back(a);
-    }
-    if (positional.size() != 1) throw UsageError("info: expected one MODULE (see info --help)");
-
-    Plugin plugin(positional[0], kDefaultSampleRate, kDefaultBlockSize);
+    if (helpAsked(args, kHelp)) return 0;
+    Plugin plugin(positionalArguments(args, "info", 1, "MODULE")[0], kDefaultSampleRate, kDefaultBlockSize);
     vst::AEffect* e = plugin.effect();
     char hex[64];
 
@@ -93,28 +107,8 @@ int runInfo(const Args& args) {
                         " \"" + printable(plugin.programName()) + "\"");
     row("parameters", std::to_string(e->numParams));
 
-    struct Param {
-        std::string name, label, display;
-        float value;
-    };
-    std::vector<Param> params;
-    std::size_t wName = 4, wLabel = 5;
-    for (int i = 0; i < e->numParams; ++i) {
-        Param p{printable(plugin.paramName(i)), printable(plugin.paramLabel(i)),
-                printable(plugin.paramDisplay(i)), plugin.getParameter(i)};
-        wName = std::max(wName, p.name.size());
-        wLabel = std::max(wLabel, p.label.size());
-        params.push_back(std::move(p));
-    }
-    if (!params.empty()) {
-        std::printf("  %5s  %-*s  %-*s  %-9s  %s\n", "index", static_cast<int>(wName), "name",
-                    static_cast<int>(wLabel), "label", "value", "display");
-        for (std::size_t i = 0; i < params.size(); ++i)
-            std::printf("  %5zu  %-*s  %-*s  %-9.6f  %s\n", i, static_cast<int>(wName), params[i].name.c_str(),
-                        static_cast<int>(wLabel), params[i].label.c_str(),
-                        static_cast<double>(params[i].value), params[i].display.c_str());
-    }
+    printParameters(plugin);
     return 0;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

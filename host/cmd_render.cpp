@@ -1,7 +1,6 @@
 // `render MODULE IN OUT`: an audio file through the plug-in, block by block, as a host plays it.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,20 +12,27 @@
 #include "host/parameters.h"
 #include "host/plugin.h"
 #include "host/preset_file.h"
+#include "host/output_file.h"
 #include "host/progress_bar.h"
+#include "host/render_loop.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
 const char* const kHelp =
     "Usage: grizzlewick-host render MODULE IN OUT [options]\n"
     "\n"
-    "Processes the audio file IN (any format libsndfile reads) through the plug-in and writes\n"
-    "OUT at IN's sample rate as 32-bit float (WAV; .aif/.aiff, .caf, .w64, .rf64, .au by\n"
-    "extension; .flac as 24-bit). Plug-in input j gets channel j of IN, wrapping round, so a\n"
-    "mono file feeds both inputs of a stereo effect; OUT has one channel per plug-in output and\n"
-    "as many frames as IN (latency is not compensated, no tail is added).\n"
+    "Processes the audio file IN (any format libsndfile reads; - is standard input) through the\n"
+    "plug-in and writes OUT at IN's sample rate as 32-bit float (WAV, also for a name without\n"
+    "extension; .aif/.aiff, .caf, .w64, .rf64, .au by extension; .flac as 24-bit; any other\n"
+    "extension is refused). Plug-in input j gets channel j of IN, wrapping round, so a mono file\n"
+    "feeds both inputs of a stereo effect; OUT has one channel per plug-in output and as many\n"
+    "frames as IN (latency is not compensated, no tail is added).\n"
+    "\n"
+    "OUT is written beside itself under a temporary name and replaces the old file only once it\n"
+    "is complete: a failure or an interrupt leaves an existing OUT as it was. OUT must not be IN,\n"
+    "the --state file or MODULE, under any name or link.\n"
     "\n"
     "The plug-in is opened, told the sample rate and block size, given the --state preset and\n"
     "then the --set values, switched on (effMainsChanged 1) and fed processReplacing blocks,\n"
@@ -54,34 +60,95 @@ struct Options {
     double rate = 0.0;  // 0: the input's rate
 };
 
+// False after --help. Refuses an OUT that is one of the inputs before anything is opened.
 bool parse(const Args& args, Options& o) {
-    std::vector<std::string> positional;
-    std::string v;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (isHelp(a)) {
-            std::fputs(kHelp, stdout);
-            return false;
-        }
+    if (helpAsked(args, kHelp)) return false;
+    const auto positional = positionalArguments(args, "render", 3, "MODULE IN OUT", [&](std::size_t& i) {
+        std::string v;
         if (takeOption(args, i, "--set", v)) o.sets.push_back(parseParamAssignment(v));
         else if (takeOption(args, i, "--state", v)) o.state = v;
-        else if (takeOption(args, i, "--block", v))
-            o.block = static_cast<int>(parseInteger(v, "--block", 1, kMaxBlockSize));
-        else if (takeOption(args, i, "--rate", v)) {
-            o.rate = parseNumber(v, "--rate");
-            if (o.rate < 1000.0 || o.rate > 1536000.0)
-                throw UsageError("--rate: '" + v + "' is outside 1000 .. 1536000 Hz");
-        } else if (takeOption(args, i, "--midi-cc", v)) o.midi.push_back(parseMidiCc(v));
-        else {
-            rejectUnknownOption(a, "render");
-            positional.push_back(a);
-        }
-    }
-    if (positional.size() != 3) throw UsageError("render: expected MODULE IN OUT (see render --help)");
+        else if (takeOption(args, i, "--block", v)) o.block = parseBlock(v);
+        else if (takeOption(args, i, "--rate", v)) o.rate = parseRate(v);
+        else if (takeOption(args, i, "--midi-cc", v)) o.midi.push_back(parseMidiCc(v));
+        else return false;
+        return true;
+    });
     o.module = positional[0];
     o.in = positional[1];
     o.out = positional[2];
+    refuseOverwritingInputs("render", {{"OUT", o.out}},
+                            {{"IN", o.in}, {"--state", o.state}, {"MODULE", o.module}});
+    requireAudioExtension(o.out, "render: OUT");
     return true;
+}
+
+// The input file and the plug-in, set up as the options say and ready to be switched on.
+struct Session {
+    explicit Session(const Options& o)
+        : reader(o.in),
+          rate(o.rate > 0.0 ? o.rate : reader.sampleRate()),
+          plugin(o.module, rate, o.block),
+          midi(o.midi) {
+        plugin.requireReplacing();
+        if (plugin.numOutputs() <= 0) throw RunError("the plug-in has no outputs");
+        if (midi.lastFrame() >= reader.frames())
+            throw UsageError("--midi-cc: frame " + std::to_string(midi.lastFrame()) + " is beyond the end of '" +
+                             o.in + "' (" + std::to_string(reader.frames()) + " frames)");
+        if (!o.state.empty()) applyPreset(plugin, loadPresetFile(o.state));
+        applyAssignments(plugin, o.sets);
+        const int nIn = plugin.numInputs();
+        if (nIn > 0 && reader.channels() > nIn)
+            std::fprintf(stderr, "grizzlewick-host: warning: '%s' has %d channels, the plug-in %d inputs; "
+                         "channels after %d are not used\n", o.in.c_str(), reader.channels(), nIn, nIn);
+    }
+    AudioReader reader;
+    double rate;  // told to the plug-in
+    Plugin plugin;
+    MidiSchedule midi;
+};
+
+struct Totals {
+    std::int64_t frames = 0;
+    double seconds = 0.0;  // wall-clock time of the loop
+    LevelMeter in, out;
+};
+
+// The whole file through the plug-in. OUT replaces an existing file only once it is complete.
+Totals renderFile(Session& s, const Options& o) {
+    RenderLoop loop(s.plugin, s.reader.channels(), static_cast<std::size_t>(o.block));
+    AudioWriter writer(o.out, s.plugin.numOutputs(), s.reader.sampleRate());
+    ProgressBar progress(s.reader.frames());
+    s.plugin.resume();
+    const auto t0 = std::chrono::steady_clock::now();
+    while (loop.step(s.reader, s.midi, writer) > 0) progress.update(loop.framesDone());
+    Totals t;
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    s.plugin.suspend();
+    progress.finish();
+    writer.close();
+    t.frames = loop.framesDone();
+    t.in = loop.inputLevel();
+    t.out = loop.outputLevel();
+    return t;
+}
+
+void report(const Session& s, const Options& o, const Totals& t) {
+    const int fileRate = s.reader.sampleRate();
+    const double audioSeconds = static_cast<double>(t.frames) / fileRate;
+    const vst::AEffect* effect = s.plugin.effect();
+    std::string extra;
+    if (s.midi.size() > 0) extra += ", " + std::to_string(s.midi.size()) + " MIDI events";
+    if (t.out.nans > 0) extra += ", " + std::to_string(t.out.nans) + " NaN samples out";
+    if (effect->initialDelay != 0)
+        extra += ", latency " + std::to_string(effect->initialDelay) + " frames not compensated";
+    char rtf[32];
+    if (t.seconds > 0.0) std::snprintf(rtf, sizeof rtf, "%.1fx", audioSeconds / t.seconds);
+    else std::snprintf(rtf, sizeof rtf, "inf x");
+    std::printf("render: %lld frames (%.3f s at %d Hz, plug-in told %g Hz, blocks of %d), %d ch in, %d ch out; "
+                "in peak %s rms %s; out peak %s rms %s; %s real time%s\n",
+                static_cast<long long>(t.frames), audioSeconds, fileRate, s.rate, o.block, s.reader.channels(),
+                s.plugin.numOutputs(), dbfs(t.in.peak).c_str(), dbfs(t.in.rms()).c_str(), dbfs(t.out.peak).c_str(),
+                dbfs(t.out.rms()).c_str(), rtf, extra.c_str());
 }
 
 }  // namespace
@@ -89,88 +156,10 @@ bool parse(const Args& args, Options& o) {
 int runRender(const Args& args) {
     Options o;
     if (!parse(args, o)) return 0;
-
-    AudioReader reader(o.in);
-    const double rate = o.rate > 0.0 ? o.rate : reader.sampleRate();
-    Plugin plugin(o.module, rate, o.block);
-    if (!plugin.hasFlag(vst::effFlagsCanReplacing) || plugin.effect()->processReplacing == nullptr)
-        throw RunError("the plug-in does not offer processReplacing (effFlagsCanReplacing is clear); "
-                       "this host does not use the deprecated accumulating process");
-    const int nIn = plugin.numInputs();
-    const int nOut = plugin.numOutputs();
-    if (nOut <= 0) throw RunError("the plug-in has no outputs");
-    const int fileCh = reader.channels();
-
-    MidiSchedule midi(o.midi);
-    if (midi.lastFrame() >= reader.frames())
-        throw UsageError("--midi-cc: frame " + std::to_string(midi.lastFrame()) + " is beyond the end of '" +
-                         o.in + "' (" + std::to_string(reader.frames()) + " frames)");
-    if (!o.state.empty()) applyPreset(plugin, loadPresetFile(o.state));
-    applyAssignments(plugin, o.sets);
-
-    // Everything the loop touches is allocated here.
-    const auto block = static_cast<std::size_t>(o.block);
-    std::vector<float> fileIn(block * static_cast<std::size_t>(fileCh));
-    std::vector<float> fileOut(block * static_cast<std::size_t>(nOut));
-    std::vector<float> inBuf(block * static_cast<std::size_t>(nIn > 0 ? nIn : 1));
-    std::vector<float> outBuf(block * static_cast<std::size_t>(nOut));
-    std::vector<float*> inPtr(static_cast<std::size_t>(nIn > 0 ? nIn : 1));
-    std::vector<float*> outPtr(static_cast<std::size_t>(nOut));
-    for (std::size_t c = 0; c < inPtr.size(); ++c) inPtr[c] = inBuf.data() + c * block;
-    for (std::size_t c = 0; c < outPtr.size(); ++c) outPtr[c] = outBuf.data() + c * block;
-    AudioWriter writer(o.out, nOut, reader.sampleRate());
-    LevelMeter levelIn, levelOut;
-    ProgressBar progress(reader.frames());
-    vst::AEffect* effect = plugin.effect();
-
-    if (nIn > 0 && fileCh > nIn)
-        std::fprintf(stderr, "grizzlewick-host: warning: '%s' has %d channels, the plug-in %d inputs; "
-                     "channels after %d are not used\n", o.in.c_str(), fileCh, nIn, nIn);
-
-    plugin.resume();
-    const auto t0 = std::chrono::steady_clock::now();
-    std::int64_t done = 0;
-    for (;;) {
-        const std::size_t n = reader.read(fileIn.data(), block);
-        if (n == 0) break;
-        levelIn.add(fileIn.data(), n * static_cast<std::size_t>(fileCh));
-        for (int c = 0; c < nIn; ++c) {
-            const auto src = static_cast<std::size_t>(c % fileCh);
-            float* dst = inPtr[static_cast<std::size_t>(c)];
-            for (std::size_t f = 0; f < n; ++f) dst[f] = fileIn[f * static_cast<std::size_t>(fileCh) + src];
-        }
-        for (float* p : outPtr) std::memset(p, 0, n * sizeof(float));
-        if (vst::VstEvents* events = midi.forBlock(done, static_cast<int>(n)))
-            plugin.dispatch(vst::effProcessEvents, 0, 0, events);
-        effect->processReplacing(effect, inPtr.data(), outPtr.data(), static_cast<vst::int32>(n));
-        for (std::size_t f = 0; f < n; ++f)
-            for (int c = 0; c < nOut; ++c)
-                fileOut[f * static_cast<std::size_t>(nOut) + static_cast<std::size_t>(c)] =
-                    outPtr[static_cast<std::size_t>(c)][f];
-        levelOut.add(fileOut.data(), n * static_cast<std::size_t>(nOut));
-        writer.write(fileOut.data(), n);
-        done += static_cast<std::int64_t>(n);
-        progress.update(done);
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    plugin.suspend();
-    progress.finish();
-    writer.close();
-
-    const double audioSeconds = static_cast<double>(done) / reader.sampleRate();
-    std::string extra;
-    if (midi.size() > 0) extra += ", " + std::to_string(midi.size()) + " MIDI events";
-    if (levelOut.nans > 0) extra += ", " + std::to_string(levelOut.nans) + " NaN samples out";
-    if (effect->initialDelay != 0) extra += ", latency " + std::to_string(effect->initialDelay) + " frames not compensated";
-    char rtf[32];
-    if (seconds > 0.0) std::snprintf(rtf, sizeof rtf, "%.1fx", audioSeconds / seconds);
-    else std::snprintf(rtf, sizeof rtf, "inf x");
-    std::printf("render: %lld frames (%.3f s at %d Hz, plug-in told %g Hz, blocks of %d), %d ch in, %d ch out; "
-                "in peak %s rms %s; out peak %s rms %s; %s real time%s\n",
-                static_cast<long long>(done), audioSeconds, reader.sampleRate(), rate, o.block, fileCh, nOut,
-                dbfs(levelIn.peak).c_str(), dbfs(levelIn.rms()).c_str(), dbfs(levelOut.peak).c_str(),
-                dbfs(levelOut.rms()).c_str(), rtf, extra.c_str());
+    Session session(o);
+    const Totals totals = renderFile(session, o);
+    report(session, o, totals);
     return 0;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

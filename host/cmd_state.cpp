@@ -8,11 +8,12 @@
 #include "host/commands.h"
 #include "host/errors.h"
 #include "host/fxp.h"
+#include "host/output_file.h"
 #include "host/parameters.h"
 #include "host/plugin.h"
 #include "host/preset_file.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -23,7 +24,8 @@ const char* const kHelp =
     "save: opens the plug-in, loads IN.fxp if given, applies the --set values and writes its\n"
     "current program as a VST 2.4 program file: for a plug-in with program chunks the opaque\n"
     "'FPCh' form holding exactly what effGetChunk (program) returns, otherwise the 'FxCk' form\n"
-    "with every parameter's normalised value. All fields are big-endian.\n"
+    "with every parameter's normalised value. All fields are big-endian. FILE replaces an old\n"
+    "file only once it is complete, and must not be IN.fxp or MODULE.\n"
     "\n"
     "show: prints the header fields and dumps the chunk as 32-bit little-endian words (hex\n"
     "bytes, float, int); a parameter program lists its values. The first 256 words are shown\n"
@@ -55,23 +57,19 @@ void dumpChunk(const std::vector<std::uint8_t>& chunk, bool full) {
 }
 
 int show(const Args& args) {
-    std::vector<std::string> positional;
     bool full = false;
-    for (const auto& a : args) {
-        if (a == "--full") full = true;
-        else {
-            rejectUnknownOption(a, "state show");
-            positional.push_back(a);
-        }
-    }
-    if (positional.size() != 1) throw UsageError("state show: expected one FILE.fxp (see state --help)");
-    const auto bytes = readFile(positional[0], std::size_t{256} << 20);
+    const std::string file = positionalArguments(args, "state show", 1, "FILE.fxp", [&](std::size_t& i) {
+        if (args[i] != "--full") return false;
+        full = true;
+        return true;
+    })[0];
+    const auto bytes = readFile(file, std::size_t{256} << 20);
     const fxp::ReadResult r = fxp::read(bytes.data(), bytes.size());
-    if (!r.ok) throw RunError("'" + positional[0] + "': " + r.error);
+    if (!r.ok) throw RunError("'" + file + "': " + r.error);
     const fxp::Preset& p = r.preset;
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(p.fxID));
-    std::printf("file        %s (%zu bytes)\n", positional[0].c_str(), bytes.size());
+    std::printf("file        %s (%zu bytes)\n", file.c_str(), bytes.size());
     std::printf("type        %s\n", fxp::kindName(p.kind));
     std::printf("version     %d\n", p.version);
     std::printf("fxID        '%s' (%s)\n", printable(fxp::idText(p.fxID)).c_str(), hex);
@@ -94,24 +92,22 @@ int show(const Args& args) {
 }
 
 int save(const Args& args) {
-    std::vector<std::string> positional;
     std::vector<ParamAssignment> sets;
-    std::string state, v;
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string state;
+    const auto positional = positionalArguments(args, "state save", 2, "MODULE FILE.fxp", [&](std::size_t& i) {
+        std::string v;
         if (takeOption(args, i, "--set", v)) sets.push_back(parseParamAssignment(v));
         else if (takeOption(args, i, "--state", v)) state = v;
-        else {
-            rejectUnknownOption(args[i], "state save");
-            positional.push_back(args[i]);
-        }
-    }
-    if (positional.size() != 2) throw UsageError("state save: expected MODULE FILE.fxp (see state --help)");
+        else return false;
+        return true;
+    });
+    refuseOverwritingInputs("state save", {{"FILE", positional[1]}}, {{"--state", state}, {"MODULE", positional[0]}});
     Plugin plugin(positional[0], kDefaultSampleRate, kDefaultBlockSize);
     if (!state.empty()) applyPreset(plugin, loadPresetFile(state));
     applyAssignments(plugin, sets);
     const fxp::Preset preset = capturePreset(plugin);
     const auto bytes = fxp::write(preset);
-    writeFile(positional[1], bytes);
+    writeWholeFile(positional[1], bytes);
     std::printf("state save: wrote %s: %s, %zu bytes, %s, plug-in '%s' version %d, program \"%s\"\n",
                 positional[1].c_str(), fxp::kindName(preset.kind), bytes.size(),
                 preset.kind == fxp::Kind::ParamProgram
@@ -124,11 +120,7 @@ int save(const Args& args) {
 }  // namespace
 
 int runState(const Args& args) {
-    for (const auto& a : args)
-        if (isHelp(a)) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
+    if (helpAsked(args, kHelp)) return 0;
     if (args.empty()) throw UsageError("state: expected 'save' or 'show' (see state --help)");
     const Args rest(args.begin() + 1, args.end());
     if (args[0] == "save") return save(rest);
@@ -136,4 +128,4 @@ int runState(const Args& args) {
     throw UsageError("state: unknown action '" + args[0] + "' (expected save or show)");
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

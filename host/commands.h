@@ -4,17 +4,17 @@
 
 #include "host/cli.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 int runInfo(const Args& args);
 int runRender(const Args& args);
 int runState(const Args& args);
 int runEditor(const Args& args);
 int runBench(const Args& args);
+int runCurve(const Args& args);
 
 // Defaults told to a plug-in when the command has no audio of its own to go by.
 constexpr double kDefaultSampleRate = 44100.0;
 constexpr int kDefaultBlockSize = 512;
-constexpr int kMaxBlockSize = 65536;
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 struct RgbImage {
     int width = 0, height = 0;
@@ -47,4 +47,4 @@ public:
 // Writes an 8-bit RGB PNG; RunError on failure.
 void writePng(const std::string& path, const RgbImage& image);
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -12,7 +12,7 @@
 #include "host/editor_window.h"
 #include "host/errors.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -43,90 +43,90 @@ void maskInfo(unsigned long mask, int& shift, unsigned long& max) {
 
 class X11EditorWindow final : public EditorWindow {
 public:
-    explicit X11EditorWindow(Display* d) : display_(d), screen_(DefaultScreen(d)) {
-        wmDelete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    explicit X11EditorWindow(Display* d) : display(d), screen(DefaultScreen(d)) {
+        wmDelete = XInternAtom(display, "WM_DELETE_WINDOW", False);
     }
     ~X11EditorWindow() override {
         destroy();
-        XCloseDisplay(display_);
+        XCloseDisplay(display);
     }
 
     void create(int width, int height, const std::string& title) override {
-        width_ = width;
-        height_ = height;
+        clientWidth = width;
+        clientHeight = height;
         XSetWindowAttributes attrs{};
-        attrs.background_pixel = BlackPixel(display_, screen_);
+        attrs.background_pixel = BlackPixel(display, screen);
         attrs.event_mask = StructureNotifyMask | ExposureMask;
-        window_ = XCreateWindow(display_, RootWindow(display_, screen_), 0, 0, static_cast<unsigned>(width),
+        window = XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
                                 static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                                 CWBackPixel | CWEventMask, &attrs);
-        XStoreName(display_, window_, title.c_str());
-        XSetWMProtocols(display_, window_, &wmDelete_, 1);
+        XStoreName(display, window, title.c_str());
+        XSetWMProtocols(display, window, &wmDelete, 1);
         fixSize();
-        XMapRaised(display_, window_);
-        XFlush(display_);
+        XMapRaised(display, window);
+        XFlush(display);
         // Wait (at most 2 s) until the server shows the window: effEditOpen wants a viewable parent.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!mapped_ && std::chrono::steady_clock::now() < deadline) {
+        while (!mapped && std::chrono::steady_clock::now() < deadline) {
             pump();
-            if (!mapped_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        if (!mapped_) throw RunError("the X server did not map the editor window");
+        if (!mapped) throw RunError("the X server did not map the editor window");
     }
 
     void resize(int width, int height) override {
-        if (window_ == 0 || (width == width_ && height == height_)) return;
-        width_ = width;
-        height_ = height;
+        if (window == 0 || (width == clientWidth && height == clientHeight)) return;
+        clientWidth = width;
+        clientHeight = height;
         fixSize();
-        XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
-        XFlush(display_);
+        XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XFlush(display);
     }
 
-    std::uintptr_t nativeHandle() const override { return static_cast<std::uintptr_t>(window_); }
-    int width() const override { return width_; }
-    int height() const override { return height_; }
+    std::uintptr_t nativeHandle() const override { return static_cast<std::uintptr_t>(window); }
+    int width() const override { return clientWidth; }
+    int height() const override { return clientHeight; }
 
     bool pump() override {
-        while (XPending(display_) > 0) {
+        while (XPending(display) > 0) {
             XEvent ev;
-            XNextEvent(display_, &ev);
-            if (ev.xany.window != window_) continue;
-            if (ev.type == MapNotify) mapped_ = true;
-            if (ev.type == UnmapNotify) mapped_ = false;
-            if (ev.type == ClientMessage && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_) closed_ = true;
+            XNextEvent(display, &ev);
+            if (ev.xany.window != window) continue;
+            if (ev.type == MapNotify) mapped = true;
+            if (ev.type == UnmapNotify) mapped = false;
+            if (ev.type == ClientMessage && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete) closed = true;
         }
-        return closed_;
+        return closed;
     }
 
     void movePointer(int x, int y) override {
         requireXTest();
         int rx = 0, ry = 0;
         Window child = 0;
-        XTranslateCoordinates(display_, window_, RootWindow(display_, screen_), x, y, &rx, &ry, &child);
-        XTestFakeMotionEvent(display_, screen_, rx, ry, CurrentTime);
-        XFlush(display_);
+        XTranslateCoordinates(display, window, RootWindow(display, screen), x, y, &rx, &ry, &child);
+        XTestFakeMotionEvent(display, screen, rx, ry, CurrentTime);
+        XFlush(display);
     }
 
     void button(int button, bool down) override {
         requireXTest();
-        XTestFakeButtonEvent(display_, static_cast<unsigned>(button), down ? True : False, CurrentTime);
-        XFlush(display_);
+        XTestFakeButtonEvent(display, static_cast<unsigned>(button), down ? True : False, CurrentTime);
+        XFlush(display);
     }
 
     void modifier(Modifier which, bool down) override {
         requireXTest();
         const KeySym sym = which == Modifier::Shift ? XK_Shift_L : which == Modifier::Alt ? XK_Alt_L : XK_Control_L;
-        const KeyCode code = XKeysymToKeycode(display_, sym);
+        const KeyCode code = XKeysymToKeycode(display, sym);
         if (code == 0) throw RunError("the X server's keyboard map has no key for the modifier");
-        XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
-        XFlush(display_);
+        XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+        XFlush(display);
     }
 
     RgbImage capture() override {
-        XSync(display_, False);
-        XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(width_),
-                                  static_cast<unsigned>(height_), AllPlanes, ZPixmap);
+        XSync(display, False);
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(clientWidth),
+                                  static_cast<unsigned>(clientHeight), AllPlanes, ZPixmap);
         if (image == nullptr) throw RunError("cannot read the editor window's pixels (XGetImage failed)");
         int rs = 0, gs = 0, bs = 0;
         unsigned long rm = 0, gm = 0, bm = 0;
@@ -134,12 +134,12 @@ public:
         maskInfo(image->green_mask, gs, gm);
         maskInfo(image->blue_mask, bs, bm);
         RgbImage out;
-        out.width = width_;
-        out.height = height_;
-        out.rgb.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
+        out.width = clientWidth;
+        out.height = clientHeight;
+        out.rgb.resize(static_cast<std::size_t>(clientWidth) * static_cast<std::size_t>(clientHeight) * 3);
         std::size_t k = 0;
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) {
+        for (int y = 0; y < clientHeight; ++y)
+            for (int x = 0; x < clientWidth; ++x) {
                 const unsigned long p = XGetPixel(image, x, y);
                 out.rgb[k++] = static_cast<std::uint8_t>(((p & image->red_mask) >> rs) * 255 / rm);
                 out.rgb[k++] = static_cast<std::uint8_t>(((p & image->green_mask) >> gs) * 255 / gm);
@@ -150,39 +150,39 @@ public:
     }
 
     void destroy() override {
-        if (window_ == 0) return;
-        XDestroyWindow(display_, window_);
-        XSync(display_, False);
-        window_ = 0;
+        if (window == 0) return;
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        window = 0;
     }
 
 private:
     void fixSize() {
         XSizeHints hints{};
         hints.flags = PMinSize | PMaxSize;
-        hints.min_width = hints.max_width = width_;
-        hints.min_height = hints.max_height = height_;
-        XSetWMNormalHints(display_, window_, &hints);
+        hints.min_width = hints.max_width = clientWidth;
+        hints.min_height = hints.max_height = clientHeight;
+        XSetWMNormalHints(display, window, &hints);
     }
 
     void requireSyntheticInput() override { requireXTest(); }
 
     void requireXTest() {
-        if (xtest_ == 0) {
+        if (xtest == 0) {
             int ev = 0, err = 0, major = 0, minor = 0;
-            xtest_ = XTestQueryExtension(display_, &ev, &err, &major, &minor) ? 1 : -1;
+            xtest = XTestQueryExtension(display, &ev, &err, &major, &minor) ? 1 : -1;
         }
-        if (xtest_ < 0) throw RunError("the X server has no XTEST extension: cannot move the mouse");
+        if (xtest < 0) throw RunError("the X server has no XTEST extension: cannot move the mouse");
     }
 
-    Display* display_;
-    int screen_;
-    Window window_ = 0;
-    Atom wmDelete_ = 0;
-    int width_ = 0, height_ = 0;
-    bool mapped_ = false;
-    bool closed_ = false;
-    int xtest_ = 0;  // 0 unknown, 1 present, -1 absent
+    Display* display;
+    int screen;
+    Window window = 0;
+    Atom wmDelete = 0;
+    int clientWidth = 0, clientHeight = 0;
+    bool mapped = false;
+    bool closed = false;
+    int xtest = 0;  // 0 unknown, 1 present, -1 absent
 };
 
 }  // namespace
@@ -198,4 +198,4 @@ std::unique_ptr<EditorWindow> EditorWindow::connect() {
     return std::unique_ptr<EditorWindow>(new X11EditorWindow(d));
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

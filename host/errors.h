@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 // The command line itself is wrong (unknown option, not a number, unknown parameter): exit 2.
 struct UsageError : std::runtime_error {
@@ -21,4 +21,4 @@ struct RunError : std::runtime_error {
 constexpr int kExitRunError = 1;
 constexpr int kExitUsageError = 2;
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace grz::fxp {
+namespace grizzlewick::fxp {
 
 namespace {
 
@@ -50,6 +50,28 @@ ReadResult failure(std::string message) {
 }
 
 std::string bytes(std::size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+// The parameters or the chunk, from the `available` bytes at `content`; the chunk size field
+// stands just before them. Empty on success, else what is damaged.
+std::string readContent(Preset& p, const std::uint8_t* content, std::size_t available) {
+    if (p.kind == Kind::ParamProgram) {
+        if (p.count < 0) return "damaged preset: negative parameter count";
+        const std::size_t need = static_cast<std::size_t>(p.count) * 4;
+        if (need > available)
+            return "damaged preset: " + std::to_string(p.count) + " parameters need " + bytes(need) +
+                   ", the file holds " + bytes(available);
+        p.params.resize(static_cast<std::size_t>(p.count));
+        for (std::size_t i = 0; i < p.params.size(); ++i) p.params[i] = getFloat(content + 4 * i);
+        return {};
+    }
+    const std::int32_t chunkSize = getInt(content - 4);
+    if (chunkSize < 0) return "damaged preset: negative chunkSize";
+    if (static_cast<std::size_t>(chunkSize) > available)
+        return "damaged preset: chunkSize " + std::to_string(chunkSize) + " is larger than the " +
+               bytes(available) + " that follow it";
+    p.chunk.assign(content, content + chunkSize);
+    return {};
+}
 
 }  // namespace
 
@@ -159,26 +181,12 @@ ReadResult read(const std::uint8_t* data, std::size_t size) {
         const char* name = reinterpret_cast<const char*>(data + 28);
         p.name.assign(name, strnlen(name, kProgramNameBytes));
     }
-    if (p.kind == Kind::ParamProgram) {
-        if (p.count < 0) return failure("damaged preset: negative parameter count");
-        const std::size_t need = static_cast<std::size_t>(p.count) * 4;
-        if (need > end - header)
-            return failure("damaged preset: " + std::to_string(p.count) + " parameters need " +
-                           bytes(need) + ", the file holds " + bytes(end - header));
-        p.params.resize(static_cast<std::size_t>(p.count));
-        for (std::size_t i = 0; i < p.params.size(); ++i) p.params[i] = getFloat(data + header + 4 * i);
-    } else {
-        const std::int32_t chunkSize = getInt(data + header - 4);
-        if (chunkSize < 0) return failure("damaged preset: negative chunkSize");
-        if (static_cast<std::size_t>(chunkSize) > end - header)
-            return failure("damaged preset: chunkSize " + std::to_string(chunkSize) +
-                           " is larger than the " + bytes(end - header) + " that follow it");
-        p.chunk.assign(data + header, data + header + chunkSize);
-    }
+    const std::string damage = readContent(p, data + header, end - header);
+    if (!damage.empty()) return failure(damage);
     ReadResult r;
     r.ok = true;
     r.preset = std::move(p);
     return r;
 }
 
-}  // namespace grz::fxp
+}  // namespace grizzlewick::fxp

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace grz::fxp {
+namespace grizzlewick::fxp {
 
 enum class Kind {
     OpaqueProgram,  // 'FPCh'
@@ -74,4 +74,4 @@ std::string checkPlugin(const Preset& preset, std::int32_t moduleUniqueId);
 
 const char* kindName(Kind kind);
 
-}  // namespace grz::fxp
+}  // namespace grizzlewick::fxp

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -99,4 +99,4 @@ vst::intptr VSTCALLBACK hostCallback(vst::AEffect* effect, vst::int32 opcode, vs
     }
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

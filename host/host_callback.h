@@ -5,7 +5,7 @@
 
 #include "plugin/vst/aeffect.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 constexpr const char* kHostVendor = "Ostrolume";
 constexpr const char* kHostProduct = "grizzlewick-host";
@@ -43,4 +43,4 @@ void beginLoading(HostContext* context);
 void bindEffect(vst::AEffect* effect, HostContext* context);
 void endLoading();
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 std::string dbfs(double linear) {
     if (linear <= 0.0) return "-inf dBFS";
@@ -11,4 +11,4 @@ std::string dbfs(double linear) {
     return text;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

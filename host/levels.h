@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 struct LevelMeter {
     double peak = 0.0;
@@ -33,4 +33,4 @@ struct LevelMeter {
 // "-6.02 dBFS"; "-inf dBFS" for silence.
 std::string dbfs(double linear);
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

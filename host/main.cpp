@@ -22,6 +22,7 @@ const char* const kUsage =
     "  state show FILE.fxp          print a preset file's header and a dump of its chunk\n"
     "  editor MODULE                open the plug-in's editor in an X11 window; screenshot, drag\n"
     "  bench MODULE [MODULE...]     time processReplacing in nanoseconds per frame\n"
+    "  curve MODULE                 measure the static transfer curve: CSV or a plot\n"
     "\n"
     "`grizzlewick-host COMMAND --help` describes a command's options.\n"
     "\n"
@@ -30,7 +31,7 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace grz::host;
+    using namespace grizzlewick::host;
     Args args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
         if (args.empty()) {
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         if (command == "state") return runState(rest);
         if (command == "editor") return runEditor(rest);
         if (command == "bench") return runBench(rest);
+        if (command == "curve") return runCurve(rest);
         throw UsageError("unknown command '" + command + "' (see grizzlewick-host --help)");
     } catch (const UsageError& e) {
         std::fflush(stdout);

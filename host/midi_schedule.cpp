@@ -3,24 +3,24 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace grz::host {
+namespace grizzlewick::host {
 
-MidiSchedule::MidiSchedule(std::vector<MidiCc> events) : events_(std::move(events)) {
-    std::stable_sort(events_.begin(), events_.end(),
+MidiSchedule::MidiSchedule(std::vector<MidiCc> schedule) : events(std::move(schedule)) {
+    std::stable_sort(events.begin(), events.end(),
                      [](const MidiCc& a, const MidiCc& b) { return a.frame < b.frame; });
-    midi_.resize(events_.size());
-    const std::size_t pointers = std::max<std::size_t>(events_.size(), 2);
+    midi.resize(events.size());
+    const std::size_t pointers = std::max<std::size_t>(events.size(), 2);
     const std::size_t bytes = offsetof(vst::VstEvents, events) + pointers * sizeof(vst::VstEvent*);
-    list_.resize((bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t));
+    listStorage.resize((bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t));
 }
 
 vst::VstEvents* MidiSchedule::forBlock(std::int64_t blockStart, int frames) {
-    auto* list = reinterpret_cast<vst::VstEvents*>(list_.data());
-    vst::VstEvent** slots = list->events;  // list_ holds room for size() of them
+    auto* list = reinterpret_cast<vst::VstEvents*>(listStorage.data());
+    vst::VstEvent** slots = list->events;  // listStorage holds room for size() of them
     int count = 0;
-    while (next_ < events_.size() && events_[next_].frame < blockStart + frames) {
-        const MidiCc& cc = events_[next_];
-        vst::VstMidiEvent& m = midi_[next_];
+    while (next < events.size() && events[next].frame < blockStart + frames) {
+        const MidiCc& cc = events[next];
+        vst::VstMidiEvent& m = midi[next];
         m = vst::VstMidiEvent{};
         m.type = vst::kVstMidiType;
         m.byteSize = sizeof(vst::VstMidiEvent);
@@ -30,7 +30,7 @@ vst::VstEvents* MidiSchedule::forBlock(std::int64_t blockStart, int frames) {
         m.midiData[1] = static_cast<char>(cc.controller);
         m.midiData[2] = static_cast<char>(cc.value);
         slots[count++] = reinterpret_cast<vst::VstEvent*>(&m);
-        ++next_;
+        ++next;
     }
     if (count == 0) return nullptr;
     list->numEvents = count;
@@ -38,4 +38,4 @@ vst::VstEvents* MidiSchedule::forBlock(std::int64_t blockStart, int frames) {
     return list;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

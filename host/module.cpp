@@ -9,7 +9,7 @@
 
 #include "host/errors.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -43,17 +43,17 @@ std::unique_ptr<Module> Module::open(const std::string& path) {
     // A name without '/' would make dlopen search the library path instead of opening the file.
     const std::string where = path.find('/') == std::string::npos ? "./" + path : path;
     std::unique_ptr<Module> m(new Module());
-    m->path_ = path;
+    m->filePath = path;
     dlerror();
-    m->handle_ = dlopen(where.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (m->handle_ == nullptr) throw RunError("cannot load module: " + lastDlError());
+    m->handle = dlopen(where.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m->handle == nullptr) throw RunError("cannot load module: " + lastDlError());
 
     for (const char* name : {"VSTPluginMain", "main"}) {
         dlerror();
-        void* sym = dlsym(m->handle_, name);
-        if (sym != nullptr && definedIn(m->handle_, sym)) {
-            m->entry_ = reinterpret_cast<EntryPoint>(sym);
-            m->entryName_ = name;
+        void* sym = dlsym(m->handle, name);
+        if (sym != nullptr && definedIn(m->handle, sym)) {
+            m->entryPoint = reinterpret_cast<EntryPoint>(sym);
+            m->entrySymbol = name;
             return m;
         }
     }
@@ -61,7 +61,7 @@ std::unique_ptr<Module> Module::open(const std::string& path) {
 }
 
 Module::~Module() {
-    if (handle_ != nullptr) dlclose(handle_);
+    if (handle != nullptr) dlclose(handle);
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

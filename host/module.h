@@ -6,7 +6,7 @@
 
 #include "plugin/vst/aeffect.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 using EntryPoint = vst::AEffect* (*)(vst::audioMasterCallback);
 
@@ -21,16 +21,16 @@ public:
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
 
-    EntryPoint entry() const { return entry_; }
-    const std::string& entryName() const { return entryName_; }
-    const std::string& path() const { return path_; }
+    EntryPoint entry() const { return entryPoint; }
+    const std::string& entryName() const { return entrySymbol; }
+    const std::string& path() const { return filePath; }
 
 private:
     Module() = default;
-    void* handle_ = nullptr;
-    EntryPoint entry_ = nullptr;
-    std::string entryName_;
-    std::string path_;
+    void* handle = nullptr;
+    EntryPoint entryPoint = nullptr;
+    std::string entrySymbol;
+    std::string filePath;
 };
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

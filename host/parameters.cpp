@@ -6,7 +6,7 @@
 #include "host/errors.h"
 #include "host/plugin.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -61,4 +61,4 @@ void applyAssignments(Plugin& plugin, const std::vector<ParamAssignment>& assign
     }
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -6,7 +6,7 @@
 
 #include "host/cli.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 class Plugin;
 
@@ -19,4 +19,4 @@ int resolveParameter(Plugin& plugin, const std::string& key);
 // in order. Values outside 0..1 are passed on, with a warning on stderr.
 void applyAssignments(Plugin& plugin, const std::vector<ParamAssignment>& assignments);
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -3,21 +3,21 @@
 #include "host/errors.h"
 #include "host/fxp.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 constexpr std::size_t kTextBuffer = 512;  // far above every kVstMax*Len
 }
 
 Plugin::Plugin(const std::string& modulePath, double sampleRate, int blockSize)
-    : module_(Module::open(modulePath)), context_(new HostContext()) {
-    context_->sampleRate = sampleRate;
-    context_->blockSize = blockSize;
-    beginLoading(context_.get());
-    vst::AEffect* e = module_->entry()(hostCallback);
+    : library(Module::open(modulePath)), context(new HostContext()) {
+    context->sampleRate = sampleRate;
+    context->blockSize = blockSize;
+    beginLoading(context.get());
+    vst::AEffect* e = library->entry()(hostCallback);
     endLoading();
     if (e == nullptr)
-        throw RunError("module '" + modulePath + "': its entry point " + module_->entryName() +
+        throw RunError("module '" + modulePath + "': its entry point " + library->entryName() +
                        " returned no effect");
     if (e->magic != vst::kEffectMagic)
         throw RunError("module '" + modulePath + "': not a VST 2.4 effect (magic '" +
@@ -29,23 +29,30 @@ Plugin::Plugin(const std::string& modulePath, double sampleRate, int blockSize)
         throw RunError("module '" + modulePath + "': implausible counts (params " +
                        std::to_string(e->numParams) + ", inputs " + std::to_string(e->numInputs) +
                        ", outputs " + std::to_string(e->numOutputs) + ")");
-    effect_ = e;
-    bindEffect(effect_, context_.get());
+    record = e;
+    bindEffect(record, context.get());
     dispatch(vst::effOpen);
     dispatch(vst::effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
     dispatch(vst::effSetBlockSize, 0, blockSize);
 }
 
 Plugin::~Plugin() {
-    if (effect_ == nullptr) return;
-    if (running_) suspend();
+    if (record == nullptr) return;
+    if (isRunning) suspend();
     dispatch(vst::effClose);  // the effect is gone after this
-    effect_ = nullptr;
+    record = nullptr;
+}
+
+void Plugin::requireReplacing() const {
+    if (!hasFlag(vst::effFlagsCanReplacing) || record->processReplacing == nullptr)
+        throw RunError("module '" + library->path() +
+                       "': the plug-in does not offer processReplacing (effFlagsCanReplacing is clear); "
+                       "this host does not use the deprecated accumulating process");
 }
 
 vst::intptr Plugin::dispatch(vst::int32 opcode, vst::int32 index, vst::intptr value, void* ptr,
                              float opt) {
-    return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+    return record->dispatcher(record, opcode, index, value, ptr, opt);
 }
 
 std::string Plugin::text(vst::int32 opcode, vst::int32 index) {
@@ -55,12 +62,18 @@ std::string Plugin::text(vst::int32 opcode, vst::int32 index) {
     return buffer;
 }
 
+void Plugin::setProgramName(const std::string& name) {
+    char buffer[vst::kVstMaxProgNameLen] = {};
+    name.copy(buffer, sizeof buffer - 1);
+    dispatch(vst::effSetProgramName, 0, 0, buffer);
+}
+
 float Plugin::getParameter(int index) {
-    return effect_->getParameter ? effect_->getParameter(effect_, index) : 0.0f;
+    return record->getParameter ? record->getParameter(record, index) : 0.0f;
 }
 
 void Plugin::setParameter(int index, float value) {
-    if (effect_->setParameter) effect_->setParameter(effect_, index, value);
+    if (record->setParameter) record->setParameter(record, index, value);
 }
 
 std::vector<std::uint8_t> Plugin::getChunk(bool program) {
@@ -83,15 +96,15 @@ void Plugin::setChunk(const std::vector<std::uint8_t>& chunk, bool program) {
 }
 
 void Plugin::resume() {
-    if (running_) return;
+    if (isRunning) return;
     dispatch(vst::effMainsChanged, 0, 1);
-    running_ = true;
+    isRunning = true;
 }
 
 void Plugin::suspend() {
-    if (!running_) return;
+    if (!isRunning) return;
     dispatch(vst::effMainsChanged, 0, 0);
-    running_ = false;
+    isRunning = false;
 }
 
 std::string printable(const std::string& text) {
@@ -100,4 +113,4 @@ std::string printable(const std::string& text) {
     return out;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -13,7 +13,7 @@
 #include "host/module.h"
 #include "plugin/vst/aeffect.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 class Plugin {
 public:
@@ -24,9 +24,10 @@ public:
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 
-    vst::AEffect* effect() const { return effect_; }
-    HostContext& host() { return *context_; }
-    const Module& module() const { return *module_; }
+    vst::AEffect* effect() const { return record; }
+    HostContext& host() { return *context; }
+    const HostContext& host() const { return *context; }
+    const Module& module() const { return *library; }
 
     vst::intptr dispatch(vst::int32 opcode, vst::int32 index = 0, vst::intptr value = 0,
                          void* ptr = nullptr, float opt = 0.0f);
@@ -41,10 +42,15 @@ public:
     std::string paramLabel(int i) { return text(vst::effGetParamLabel, i); }
     std::string paramDisplay(int i) { return text(vst::effGetParamDisplay, i); }
 
-    int numParams() const { return effect_->numParams; }
-    int numInputs() const { return effect_->numInputs; }
-    int numOutputs() const { return effect_->numOutputs; }
-    bool hasFlag(vst::int32 flag) const { return (effect_->flags & flag) != 0; }
+    int numParams() const { return record->numParams; }
+    int numInputs() const { return record->numInputs; }
+    int numOutputs() const { return record->numOutputs; }
+    bool hasFlag(vst::int32 flag) const { return (record->flags & flag) != 0; }
+    // RunError unless the plug-in offers processReplacing, the only process this host calls.
+    void requireReplacing() const;
+
+    // effSetProgramName; cut to the 23 characters a program name holds.
+    void setProgramName(const std::string& name);
 
     float getParameter(int index);
     void setParameter(int index, float value);
@@ -57,16 +63,16 @@ public:
 
     void resume();   // effMainsChanged 1
     void suspend();  // effMainsChanged 0
-    bool running() const { return running_; }
+    bool running() const { return isRunning; }
 
 private:
-    std::unique_ptr<Module> module_;
-    std::unique_ptr<HostContext> context_;
-    vst::AEffect* effect_ = nullptr;
-    bool running_ = false;
+    std::unique_ptr<Module> library;
+    std::unique_ptr<HostContext> context;
+    vst::AEffect* record = nullptr;
+    bool isRunning = false;
 };
 
 // Printable form of a plug-in's text: control characters become '?'.
 std::string printable(const std::string& text);
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -1,20 +1,35 @@
 #include <cstdint>
+#include <vector>
 
 #include "host/editor_window.h"
 #include "host/errors.h"
+#include "host/output_file.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-namespace grz::host {
+namespace grizzlewick::host {
+
+namespace {
+
+extern "C" void appendBytes(void* context, void* data, int size) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    bytes->insert(bytes->end(), p, p + size);
+}
+
+}  // namespace
 
 void writePng(const std::string& path, const RgbImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
         throw RunError("no image to write to '" + path + "'");
-    if (stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3) == 0)
-        throw RunError("cannot write PNG '" + path + "'");
+    // Encoded in memory first: the file is then written whole, or not at all.
+    std::vector<std::uint8_t> png;
+    if (stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 3, image.rgb.data(), image.width * 3) == 0)
+        throw RunError("cannot encode PNG '" + path + "'");
+    writeWholeFile(path, png);
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

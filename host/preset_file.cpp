@@ -8,7 +8,7 @@
 #include "host/errors.h"
 #include "host/plugin.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 
@@ -32,14 +32,6 @@ std::vector<std::uint8_t> readFile(const std::string& path, std::size_t maxBytes
     }
     if (std::ferror(f.get())) throw RunError("cannot read '" + path + "': " + std::strerror(errno));
     return bytes;
-}
-
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    File f(std::fopen(path.c_str(), "wb"));
-    if (!f) throw RunError("cannot write '" + path + "': " + std::strerror(errno));
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-        throw RunError("cannot write '" + path + "': " + std::strerror(errno));
-    if (std::fclose(f.release()) != 0) throw RunError("cannot write '" + path + "': " + std::strerror(errno));
 }
 
 fxp::Preset loadPresetFile(const std::string& path) {
@@ -73,6 +65,7 @@ void applyPreset(Plugin& plugin, const fxp::Preset& preset) {
             break;
         }
     }
+    if (preset.kind != fxp::Kind::OpaqueBank && !preset.name.empty()) plugin.setProgramName(preset.name);
 }
 
 fxp::Preset capturePreset(Plugin& plugin) {
@@ -91,4 +84,4 @@ fxp::Preset capturePreset(Plugin& plugin) {
     return p;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

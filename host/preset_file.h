@@ -7,19 +7,19 @@
 
 #include "host/fxp.h"
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 class Plugin;
 
-// Whole-file read and write; RunError with the file name and the system's reason.
+// Whole-file read; RunError with the file name and the system's reason. (Writing: output_file.h.)
 std::vector<std::uint8_t> readFile(const std::string& path, std::size_t maxBytes);
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // Reads and validates a preset file; RunError "'FILE': <reason>" if it is damaged.
 fxp::Preset loadPresetFile(const std::string& path);
 
 // Loads a preset into the plug-in: opaque programs and banks through effSetChunk (the module
-// must announce program chunks), parameter programs through setParameter. RunError if the
+// must announce program chunks), parameter programs through setParameter; a program's name
+// follows through effSetProgramName (the plug-in's state need not hold it). RunError if the
 // preset belongs to another plug-in or does not fit this one.
 void applyPreset(Plugin& plugin, const fxp::Preset& preset);
 
@@ -27,4 +27,4 @@ void applyPreset(Plugin& plugin, const fxp::Preset& preset);
 // program with every parameter's current value.
 fxp::Preset capturePreset(Plugin& plugin);
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

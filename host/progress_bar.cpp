@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 namespace {
 double now() {
@@ -16,14 +16,14 @@ double now() {
 constexpr int kWidth = 40;
 }  // namespace
 
-ProgressBar::ProgressBar(std::int64_t total) : total_(total), enabled_(isatty(STDERR_FILENO) == 1) {}
+ProgressBar::ProgressBar(std::int64_t total) : total(total), enabled(isatty(STDERR_FILENO) == 1) {}
 
 void ProgressBar::update(std::int64_t done) {
-    if (!enabled_ || total_ <= 0) return;
+    if (!enabled || total <= 0) return;
     const double t = now();
-    if (lastDraw_ >= 0.0 && t - lastDraw_ < 0.1) return;
-    lastDraw_ = t;
-    const double fraction = done >= total_ ? 1.0 : static_cast<double>(done) / static_cast<double>(total_);
+    if (lastDraw >= 0.0 && t - lastDraw < 0.1) return;
+    lastDraw = t;
+    const double fraction = done >= total ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
     char bar[kWidth + 1];
     const int filled = static_cast<int>(fraction * kWidth);
     for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
@@ -32,7 +32,7 @@ void ProgressBar::update(std::int64_t done) {
 }
 
 void ProgressBar::finish() {
-    if (enabled_ && lastDraw_ >= 0.0) std::fprintf(stderr, "\r%*s\r", kWidth + 8, "");
+    if (enabled && lastDraw >= 0.0) std::fprintf(stderr, "\r%*s\r", kWidth + 8, "");
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

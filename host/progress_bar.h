@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 class ProgressBar {
 public:
@@ -14,9 +14,9 @@ public:
     void finish();
 
 private:
-    std::int64_t total_;
-    bool enabled_;
-    double lastDraw_ = -1.0;
+    std::int64_t total;
+    bool enabled;
+    double lastDraw = -1.0;
 };
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 std::vector<std::vector<float>> makeTestSignal(int channels, std::size_t frames, double sampleRate) {
     constexpr double kPi = 3.14159265358979323846;
@@ -30,4 +30,4 @@ std::vector<std::vector<float>> makeTestSignal(int channels, std::size_t frames,
     return out;
 }
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <vector>
 
-namespace grz::host {
+namespace grizzlewick::host {
 
 // channels x frames samples, one vector per channel.
 std::vector<std::vector<float>> makeTestSignal(int channels, std::size_t frames, double sampleRate);
 
-}  // namespace grz::host
+}  // namespace grizzlewick::host

@@ -1,6 +1,7 @@
 // Fixed facts about the effect, read by the host glue, the editor and the tests alike.
 #pragma once
 
+#include "dsp/shaper_table.h"  // kTableSize, the default table
 #include "plugin/vst/aeffect.h"
 
 namespace grizzlewick {
@@ -8,6 +9,7 @@ namespace grizzlewick {
 constexpr const char* kEffectName = "Grizzlewick";
 constexpr const char* kProductString = "Grizzlewick";
 constexpr const char* kVendorString = "Ostrolume";
+// major × 1000 + minor × 100 + patch: 1000 is 1.0.0 (scripts/package.sh names the archives so).
 constexpr vst::int32 kVendorVersion = 1000;
 constexpr vst::int32 kUniqueId = vst::fourCC('Q', 'x', 'T', 'm');
 constexpr vst::int32 kPlugCategory = vst::kPlugCategEffect;
@@ -16,12 +18,6 @@ constexpr int kNumPrograms = 1;
 constexpr int kNumParams = 9;
 constexpr int kNumInputs = 2;
 constexpr int kNumOutputs = 2;
-
-constexpr int kTableSize = 128;  // shaper steps
-
-// Editor window, from the background image's size.
-constexpr int kEditorWidth = 277;
-constexpr int kEditorHeight = 340;
 
 // The filters always compute their coefficients for this rate.
 constexpr float kWorkSampleRate = 44100.0f;

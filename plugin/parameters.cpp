@@ -3,15 +3,15 @@
 namespace grizzlewick {
 
 const ParameterInfo kParameters[kNumParams] = {
-    {kPreGain, "PreGain", "amt", 0.5f},
-    {kPrePan, "PrePan", "amt", 0.5f},
-    {kPostGain, "PostGain", "amt", 0.5f},
-    {kShaperSw, "ShaperSw", " ", 1.0f},
-    {kWetDry, "Wet Dry", " % ", 1.0f},
-    {kPreFilterType, "Pre FlTy", nullptr, 0.0f},
-    {kPreCutoff, "Pre Cut", nullptr, 0.5f},
-    {kPostFilterType, "PostFlTy", nullptr, 0.0f},
-    {kPostCutoff, "Post Cut", nullptr, 0.5f},
+    {kPreGain, "PreGain", "amt", 0.5f, ParameterKind::level},
+    {kPrePan, "PrePan", "amt", 0.5f, ParameterKind::level},
+    {kPostGain, "PostGain", "amt", 0.5f, ParameterKind::level},
+    {kShaperSw, "ShaperSw", " ", 1.0f, ParameterKind::toggle},
+    {kWetDry, "Wet Dry", " % ", 1.0f, ParameterKind::percent},
+    {kPreFilterType, "Pre FlTy", nullptr, 0.0f, ParameterKind::filterType},
+    {kPreCutoff, "Pre Cut", nullptr, 0.5f, ParameterKind::cutoff},
+    {kPostFilterType, "PostFlTy", nullptr, 0.0f, ParameterKind::filterType},
+    {kPostCutoff, "Post Cut", nullptr, 0.5f, ParameterKind::cutoff},
 };
 
 // Filter types first (they only switch), then the cutoffs, then the rest.

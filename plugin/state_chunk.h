@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "plugin/identity.h"
+
 namespace grizzlewick::state {
 
 constexpr int kWordCount = 141;
@@ -14,7 +16,9 @@ constexpr int kPostGainWord = 3;
 constexpr int kShaperSwWord = 5;  // words 4, 6 and 7 are reserved: written 0, ignored
 constexpr int kTableWord = 8;     // words 8 … 135: table entries 0 … 127
 constexpr int kWetDryWord = 136;  // from version 1.01
-constexpr int kPreFilterTypeWord = 137;  // 137 … 140 from version 1.05, in this odd order
+// Words 137 … 140, from version 1.05: both filter types, then both cutoffs. This is the stored
+// format's order (saved blocks keep it), not the parameter indices' (type, cutoff, type, cutoff).
+constexpr int kPreFilterTypeWord = 137;
 constexpr int kPostFilterTypeWord = 138;
 constexpr int kPreCutoffWord = 139;
 constexpr int kPostCutoffWord = 140;
@@ -59,6 +63,25 @@ inline void putInt(unsigned char* block, int word, std::int32_t v) {
 
 inline std::int32_t getInt(const unsigned char* block, int word) {
     return static_cast<std::int32_t>(getWord(block, word));
+}
+
+// The block's version; 0 for a block too short to say.
+inline float versionOf(const unsigned char* block, std::int32_t size) {
+    return block && size >= bytesFor(kVersionWord) ? getFloat(block, kVersionWord) : 0.0f;
+}
+
+// The last word a block of this version holds.
+inline int lastWordOf(float version) {
+    return version >= kFilterVersion   ? kPostCutoffWord
+           : version >= kWetDryVersion ? kWetDryWord
+                                       : kTableWord + kTableSize - 1;
+}
+
+// Whether a block of `size` bytes is read at all: its version lies strictly between 1 and 2
+// and it holds every word that version selects. Any other block leaves the defaults.
+inline bool isReadable(const unsigned char* block, std::int32_t size) {
+    const float version = versionOf(block, size);
+    return version > 1.0f && version < 2.0f && size >= bytesFor(lastWordOf(version));
 }
 
 }  // namespace grizzlewick::state

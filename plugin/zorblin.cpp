@@ -39,7 +39,7 @@ Zorblin::Zorblin(vst::audioMasterCallback audioMaster)
     canProcessReplacing(true);
     setUniqueID(kUniqueId);
 
-    for (int i = 0; i < kTableSize; ++i) table[i] = kTableSize - i;
+    for (int i = 0; i < kTableSize; ++i) table[i] = defaultTableEntry(i);
     tableIndex = 0;
 
     // Non-virtual here in effect: during construction this reaches our own setParameter.

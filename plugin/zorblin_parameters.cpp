@@ -12,11 +12,6 @@ constexpr float kHalfPi = 1.5707964f;  // pi/2 rounded to float, used in double 
 constexpr unsigned char kControlChange = 0xB0;
 constexpr int kFirstController = 70;  // 70, 71, 72 move parameters 0, 1, 2
 
-// Filter response from its normalised value: 0 off, 1 low, 2 band, 3 high, above: unfiltered.
-std::int32_t quantiseFilterType(float v) {
-    return truncToInt32(static_cast<double>(3.0f * v) + 0.5);
-}
-
 }  // namespace
 
 void Zorblin::updateGains() {
@@ -45,7 +40,7 @@ void Zorblin::updateFilters() {
 void Zorblin::setFilterType(Relaxed<float>& stored, Relaxed<std::int32_t>& type, Relaxed<bool>& on,
                             float value) {
     stored = value;
-    const std::int32_t t = quantiseFilterType(value);
+    const std::int32_t t = filterResponse(value);
     type = t;
     on = t != 0;
     updateFilters();
@@ -124,15 +119,15 @@ float Zorblin::getParameter(vst::int32 index) {
 
 void Zorblin::setDefaults() {
     // Stored first: the gain update for index 0 reads the pan.
-    preGain = 0.5f;
-    prePan = 0.5f;
-    postGain = 0.5f;
-    shaperSw = 1.0f;
-    preFilterTypeValue = 0.0f;
-    postFilterTypeValue = 0.0f;
-    preCutoffValue = 0.5f;
-    postCutoffValue = 0.5f;
-    for (vst::int32 index : kDefaultOrder) setParameter(index, kParameters[index].defaultValue);
+    preGain = defaultValueOf(kPreGain);
+    prePan = defaultValueOf(kPrePan);
+    postGain = defaultValueOf(kPostGain);
+    shaperSw = defaultValueOf(kShaperSw);
+    preFilterTypeValue = defaultValueOf(kPreFilterType);
+    postFilterTypeValue = defaultValueOf(kPostFilterType);
+    preCutoffValue = defaultValueOf(kPreCutoff);
+    postCutoffValue = defaultValueOf(kPostCutoff);
+    for (vst::int32 index : kDefaultOrder) setParameter(index, defaultValueOf(index));
 }
 
 vst::int32 Zorblin::processEvents(vst::VstEvents* events) {

@@ -39,33 +39,27 @@ vst::int32 Zorblin::setChunk(void* data, vst::int32 byteSize, bool /*isPreset*/)
     // A block is only read as far as the host says it reaches. One too short for every word
     // its version selects is rejected like a bad version: defaults, table unchanged.
     const auto* block = static_cast<const unsigned char*>(data);
-    const vst::int32 size = block ? byteSize : 0;
-    const float version = size >= bytesFor(kVersionWord) ? getFloat(block, kVersionWord) : 0.0f;
-    if (version > 1.0f && version < 2.0f) {
-        const int lastWord = version >= kFilterVersion   ? kPostCutoffWord
-                             : version >= kWetDryVersion ? kWetDryWord
-                                                         : kTableWord + kTableSize - 1;
-        if (size >= bytesFor(lastWord)) {
-            setParameter(kPreGain, getFloat(block, kPreGainWord));
-            setParameter(kPrePan, getFloat(block, kPrePanWord));
-            setParameter(kPostGain, getFloat(block, kPostGainWord));
-            setParameter(kShaperSw, getFloat(block, kShaperSwWord));
-            if (version >= kWetDryVersion) setParameter(kWetDry, getFloat(block, kWetDryWord));
-            for (int i = 0; i < kTableSize; ++i) table[i] = getInt(block, kTableWord + i);
-            if (version >= kFilterVersion) {
-                const float preType = getFloat(block, kPreFilterTypeWord);
-                const float postType = getFloat(block, kPostFilterTypeWord);
-                const float preCut = getFloat(block, kPreCutoffWord);
-                const float postCut = getFloat(block, kPostCutoffWord);
-                preFilterTypeValue = preType;
-                postFilterTypeValue = postType;
-                preCutoffValue = preCut;
-                postCutoffValue = postCut;
-                setParameter(kPreFilterType, preType);
-                setParameter(kPostFilterType, postType);
-                setParameter(kPreCutoff, preCut);
-                setParameter(kPostCutoff, postCut);
-            }
+    if (isReadable(block, byteSize)) {
+        const float version = versionOf(block, byteSize);
+        setParameter(kPreGain, getFloat(block, kPreGainWord));
+        setParameter(kPrePan, getFloat(block, kPrePanWord));
+        setParameter(kPostGain, getFloat(block, kPostGainWord));
+        setParameter(kShaperSw, getFloat(block, kShaperSwWord));
+        if (version >= kWetDryVersion) setParameter(kWetDry, getFloat(block, kWetDryWord));
+        for (int i = 0; i < kTableSize; ++i) table[i] = getInt(block, kTableWord + i);
+        if (version >= kFilterVersion) {
+            const float preType = getFloat(block, kPreFilterTypeWord);
+            const float postType = getFloat(block, kPostFilterTypeWord);
+            const float preCut = getFloat(block, kPreCutoffWord);
+            const float postCut = getFloat(block, kPostCutoffWord);
+            preFilterTypeValue = preType;
+            postFilterTypeValue = postType;
+            preCutoffValue = preCut;
+            postCutoffValue = postCut;
+            setParameter(kPreFilterType, preType);
+            setParameter(kPostFilterType, postType);
+            setParameter(kPreCutoff, preCut);
+            setParameter(kPostCutoff, postCut);
         }
     }
     setParameter(kEditorRefresh, 1.0f);

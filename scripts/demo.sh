@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The demo: a generated drum loop (never downloaded) rendered through the Linux module with the
-# factory presets, and a screenshot of the editor once the module has one.
+# factory presets, and a screenshot of the editor showing the Fold Back preset.
 # Usage: scripts/demo.sh [BUILD_DIR [DIST_DIR [OUT_DIR]]]   (default build/, dist/, out/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,20 +17,12 @@ for preset in "$root"/presets/*.fxp; do
   "$host" render "$module" "$out/demo-loop.wav" "$out/presets/$name.wav" --state "$preset" >/dev/null
 done
 
-# The editor bit (effFlagsHasEditor, 0x1) of the module's flags decides about the screenshot.
-flags=$("$host" info "$module" | awk '$1 == "flags" { print $2 }')
 rm -f "$out/editor.png"
-if (( flags & 0x1 )); then
-  sh "$root/tests/support/with_xvfb.sh" "$host" editor "$module" --state "$root/presets/fold-back.fxp" --seconds 1 \
-    --screenshot "$out/editor.png"
-else
-  echo "editor screenshot skipped: the module has no editor yet (flags $flags)"
-fi
+sh "$root/tests/support/with_xvfb.sh" "$host" editor "$module" --state "$root/presets/fold-back.fxp" --seconds 1 \
+  --screenshot "$out/editor.png"
 
 echo "demo input:      $out/demo-loop.wav"
 echo "demo processed:  $out/demo-processed.wav (factory preset Fold Back)"
 echo "every preset:    $out/presets/<preset>.wav"
-if [ -f "$out/editor.png" ]; then
-  echo "editor:          $out/editor.png"
-fi
+echo "editor:          $out/editor.png"
 echo "modules:         $dist/"

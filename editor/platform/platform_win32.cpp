@@ -24,21 +24,17 @@
 namespace grizzlewick::platform {
 namespace {
 
-// Button bits as the toolkit has them (editor/toolkit/mouse.h; the platform layer sits below
-// the toolkit and repeats the values).
-constexpr std::int32_t kLeft = 0x02, kMiddle = 0x04, kRight = 0x08;
-constexpr std::int32_t kShiftBit = 0x10, kControlBit = 0x20, kAltBit = 0x40, kDouble = 0x400;
 constexpr WPARAM kAnyButton = MK_LBUTTON | MK_MBUTTON | MK_RBUTTON;
 
 std::int32_t stateBits(WPARAM keys) {
     std::int32_t bits = 0;
-    if (keys & MK_LBUTTON) bits |= kLeft;
-    if (keys & MK_MBUTTON) bits |= kMiddle;
-    if (keys & MK_RBUTTON) bits |= kRight;
-    if (keys & MK_SHIFT) bits |= kShiftBit;
-    if (keys & MK_CONTROL) bits |= kControlBit;
+    if (keys & MK_LBUTTON) bits |= kLeftButton;
+    if (keys & MK_MBUTTON) bits |= kMiddleButton;
+    if (keys & MK_RBUTTON) bits |= kRightButton;
+    if (keys & MK_SHIFT) bits |= kShiftKey;
+    if (keys & MK_CONTROL) bits |= kControlKey;
     // Mouse messages carry no Alt flag.
-    if (GetKeyState(VK_MENU) < 0) bits |= kAltBit;
+    if (GetKeyState(VK_MENU) < 0) bits |= kAltKey;
     return bits;
 }
 
@@ -131,44 +127,13 @@ public:
     bool isNative() const override { return true; }
 
     LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (mouse(window, message, wParam, lParam)) return 0;
         switch (message) {
             case WM_ERASEBKGND:
                 return 1;  // every pixel comes from the surface
             case WM_PAINT:
                 paint(window);
                 return 0;
-            case WM_LBUTTONDOWN:
-            case WM_MBUTTONDOWN:
-            case WM_RBUTTONDOWN:
-                press(window, wParam, lParam, 0);
-                return 0;
-            case WM_LBUTTONDBLCLK:
-            case WM_MBUTTONDBLCLK:
-            case WM_RBUTTONDBLCLK:
-                press(window, wParam, lParam, kDouble);
-                return 0;
-            case WM_LBUTTONUP:
-                release(wParam, lParam, kLeft);
-                return 0;
-            case WM_MBUTTONUP:
-                release(wParam, lParam, kMiddle);
-                return 0;
-            case WM_RBUTTONUP:
-                release(wParam, lParam, kRight);
-                return 0;
-            case WM_MOUSEMOVE:
-                remember(wParam, lParam);
-                client.platformMouse({MouseAction::moved, lastX, lastY, stateBits(wParam), 0});
-                return 0;
-            case WM_MOUSEWHEEL: {
-                // Screen coordinates here.
-                POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-                ScreenToClient(window, &p);
-                const float notches = GET_WHEEL_DELTA_WPARAM(wParam) / float(WHEEL_DELTA);
-                client.platformMouse({MouseAction::wheel, double(p.x), double(p.y),
-                                      stateBits(GET_KEYSTATE_WPARAM(wParam)), notches});
-                return 0;
-            }
             case WM_CAPTURECHANGED:
                 // Someone else took the mouse mid-gesture: end the gesture where it was.
                 if (captured && reinterpret_cast<HWND>(lParam) != window) {
@@ -189,6 +154,35 @@ public:
     }
 
 private:
+    // The mouse messages, as the toolkit's events; false for any other message.
+    bool mouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+            case WM_LBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+            case WM_RBUTTONDOWN: press(window, wParam, lParam, 0); return true;
+            case WM_LBUTTONDBLCLK:
+            case WM_MBUTTONDBLCLK:
+            case WM_RBUTTONDBLCLK: press(window, wParam, lParam, kDoubleClick); return true;
+            case WM_LBUTTONUP: release(wParam, lParam, kLeftButton); return true;
+            case WM_MBUTTONUP: release(wParam, lParam, kMiddleButton); return true;
+            case WM_RBUTTONUP: release(wParam, lParam, kRightButton); return true;
+            case WM_MOUSEMOVE:
+                remember(wParam, lParam);
+                client.platformMouse({MouseAction::moved, lastX, lastY, stateBits(wParam), 0});
+                return true;
+            case WM_MOUSEWHEEL: {
+                // Screen coordinates here.
+                POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                ScreenToClient(window, &p);
+                const float notches = GET_WHEEL_DELTA_WPARAM(wParam) / float(WHEEL_DELTA);
+                client.platformMouse({MouseAction::wheel, double(p.x), double(p.y),
+                                      stateBits(GET_KEYSTATE_WPARAM(wParam)), notches});
+                return true;
+            }
+            default: return false;
+        }
+    }
+
     void remember(WPARAM wParam, LPARAM lParam) {
         lastX = GET_X_LPARAM(lParam);
         lastY = GET_Y_LPARAM(lParam);

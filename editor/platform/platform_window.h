@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/platform/mouse_buttons.h"
 #include "editor/platform/pixels.h"
 
 namespace grizzlewick::platform {
@@ -20,7 +21,7 @@ struct MouseEvent {
     MouseAction action = MouseAction::moved;
     double x = 0;              // window pixels, origin top-left
     double y = 0;
-    std::int32_t buttons = 0;  // the toolkit's button and modifier bits
+    std::int32_t buttons = 0;  // the bits of mouse_buttons.h
     float wheel = 0;           // notches, positive away from the user; wheel events only
 };
 
@@ -58,6 +59,9 @@ public:
     // Our own window: HWND or X11 Window id; null for headless.
     virtual void* nativeHandle() const = 0;
     virtual bool isNative() const = 0;
+    // The window system's connection as a file descriptor that turns readable when events
+    // wait for pump() (X11), for hosts that watch it in their own loop; -1 where there is none.
+    virtual int eventSource() const { return -1; }
 };
 
 // `area` is the window's place and size inside the parent; `pixels` must stay valid and keep

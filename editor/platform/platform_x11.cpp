@@ -14,34 +14,30 @@
 namespace grizzlewick::platform {
 namespace {
 
-// Button bits as the toolkit has them (editor/toolkit/mouse.h; the platform layer sits below
-// the toolkit and repeats the values).
-constexpr std::int32_t kLeft = 0x02, kMiddle = 0x04, kRight = 0x08;
-constexpr std::int32_t kShiftBit = 0x10, kControlBit = 0x20, kAltBit = 0x40, kDouble = 0x400;
 constexpr unsigned long kDoubleClickMs = 400;
 constexpr int kDoubleClickSlop = 4;
 
 std::int32_t modifierBits(unsigned int state) {
     std::int32_t bits = 0;
-    if (state & ShiftMask) bits |= kShiftBit;
-    if (state & ControlMask) bits |= kControlBit;
-    if (state & Mod1Mask) bits |= kAltBit;
+    if (state & ShiftMask) bits |= kShiftKey;
+    if (state & ControlMask) bits |= kControlKey;
+    if (state & Mod1Mask) bits |= kAltKey;
     return bits;
 }
 
 std::int32_t heldButtons(unsigned int state) {
     std::int32_t bits = 0;
-    if (state & Button1Mask) bits |= kLeft;
-    if (state & Button2Mask) bits |= kMiddle;
-    if (state & Button3Mask) bits |= kRight;
+    if (state & Button1Mask) bits |= kLeftButton;
+    if (state & Button2Mask) bits |= kMiddleButton;
+    if (state & Button3Mask) bits |= kRightButton;
     return bits;
 }
 
 std::int32_t buttonBit(unsigned int button) {
     switch (button) {
-        case Button1: return kLeft;
-        case Button2: return kMiddle;
-        case Button3: return kRight;
+        case Button1: return kLeftButton;
+        case Button2: return kMiddleButton;
+        case Button3: return kRightButton;
         default: return 0;
     }
 }
@@ -108,9 +104,8 @@ struct Channel {
 
 class X11Window final : public Window {
 public:
-    X11Window(Display* display, ::Window window, const PixelRect& area, const SurfacePixels& pixels,
-              WindowClient& client)
-        : display(display), window(window), area(area), pixels(pixels), client(client) {
+    X11Window(Display* display, ::Window window, const SurfacePixels& pixels, WindowClient& client)
+        : display(display), window(window), pixels(pixels), client(client) {
         XWindowAttributes attributes;
         XGetWindowAttributes(display, window, &attributes);
         red = Channel::of(attributes.visual->red_mask);
@@ -173,50 +168,14 @@ public:
         return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window));
     }
     bool isNative() const override { return true; }
+    int eventSource() const override { return ConnectionNumber(display); }
 
 private:
     void handle(const XEvent& event) {
         switch (event.type) {
-            case Expose: {
-                const XExposeEvent& e = event.xexpose;
-                PixelRect area{e.x, e.y, e.x + e.width, e.y + e.height};
-                area = area.unite(client.platformPaint());
-                put(area, true);  // the window lost these pixels: send them whatever we hold
-                break;
-            }
-            case ButtonPress: {
-                const XButtonEvent& e = event.xbutton;
-                if (e.button == Button4 || e.button == Button5) {
-                    MouseEvent wheel{MouseAction::wheel, double(e.x), double(e.y),
-                                     heldButtons(e.state) | modifierBits(e.state),
-                                     e.button == Button4 ? 1.0f : -1.0f};
-                    client.platformMouse(wheel);
-                    break;
-                }
-                const std::int32_t bit = buttonBit(e.button);
-                if (!bit) break;
-                std::int32_t buttons = heldButtons(e.state) | bit | modifierBits(e.state);
-                const bool repeat = bit == lastPressButton && e.time - lastPressTime < kDoubleClickMs &&
-                                    std::abs(e.x - lastPressX) <= kDoubleClickSlop &&
-                                    std::abs(e.y - lastPressY) <= kDoubleClickSlop;
-                if (repeat) buttons |= kDouble;
-                // A third press starts a new pair.
-                lastPressButton = repeat ? 0 : bit;
-                lastPressTime = e.time;
-                lastPressX = e.x;
-                lastPressY = e.y;
-                client.platformMouse({MouseAction::down, double(e.x), double(e.y), buttons, 0});
-                break;
-            }
-            case ButtonRelease: {
-                const XButtonEvent& e = event.xbutton;
-                const std::int32_t bit = buttonBit(e.button);
-                if (!bit) break;  // the wheel's release
-                // The state is the one before the release: it still holds the button.
-                const std::int32_t buttons = heldButtons(e.state) | bit | modifierBits(e.state);
-                client.platformMouse({MouseAction::up, double(e.x), double(e.y), buttons, 0});
-                break;
-            }
+            case Expose: expose(event.xexpose); break;
+            case ButtonPress: press(event.xbutton); break;
+            case ButtonRelease: release(event.xbutton); break;
             case MotionNotify: {
                 const XMotionEvent& e = event.xmotion;
                 const std::int32_t buttons = heldButtons(e.state) | modifierBits(e.state);
@@ -234,7 +193,42 @@ private:
         }
     }
 
-    // RGBA of the surface into the visual's pixel layout.
+    void expose(const XExposeEvent& e) {
+        PixelRect lost{e.x, e.y, e.x + e.width, e.y + e.height};
+        lost = lost.unite(client.platformPaint());
+        put(lost, true);  // the window lost these pixels: send them whatever we hold
+    }
+
+    void press(const XButtonEvent& e) {
+        if (e.button == Button4 || e.button == Button5) {
+            MouseEvent wheel{MouseAction::wheel, double(e.x), double(e.y),
+                             heldButtons(e.state) | modifierBits(e.state), e.button == Button4 ? 1.0f : -1.0f};
+            client.platformMouse(wheel);
+            return;
+        }
+        const std::int32_t bit = buttonBit(e.button);
+        if (!bit) return;
+        std::int32_t buttons = heldButtons(e.state) | bit | modifierBits(e.state);
+        const bool repeat = bit == lastPressButton && e.time - lastPressTime < kDoubleClickMs &&
+                            std::abs(e.x - lastPressX) <= kDoubleClickSlop &&
+                            std::abs(e.y - lastPressY) <= kDoubleClickSlop;
+        if (repeat) buttons |= kDoubleClick;
+        // A third press starts a new pair.
+        lastPressButton = repeat ? 0 : bit;
+        lastPressTime = e.time;
+        lastPressX = e.x;
+        lastPressY = e.y;
+        client.platformMouse({MouseAction::down, double(e.x), double(e.y), buttons, 0});
+    }
+
+    void release(const XButtonEvent& e) {
+        const std::int32_t bit = buttonBit(e.button);
+        if (!bit) return;  // the wheel's release
+        // The state is the one before the release: it still holds the button.
+        const std::int32_t buttons = heldButtons(e.state) | bit | modifierBits(e.state);
+        client.platformMouse({MouseAction::up, double(e.x), double(e.y), buttons, 0});
+    }
+
     // Copies an area of the surface to the screen. The editor repaints parts of itself on every
     // idle pass, mostly to the same pixels: only an area whose pixels changed since they were
     // last sent (or that the window lost) goes to the server.
@@ -287,7 +281,6 @@ private:
 
     Display* display;
     ::Window window;
-    PixelRect area;
     SurfacePixels pixels;
     WindowClient& client;
     bool everConverted = false;  // the image starts zeroed, which may equal a black area
@@ -328,7 +321,7 @@ std::unique_ptr<Window> createNativeWindow(void* parent, const PixelRect& area,
         XCloseDisplay(display);
         return nullptr;
     }
-    return std::make_unique<X11Window>(display, window, area, pixels, client);
+    return std::make_unique<X11Window>(display, window, pixels, client);
 }
 
 }  // namespace grizzlewick::platform

@@ -34,6 +34,13 @@ void AEffGUIEditor::close() {
     vst::AEffEditor::close();
 }
 
+void* AEffGUIEditor::getWindow() const { return frame ? frame->getSystemWindow() : nullptr; }
+
+int AEffGUIEditor::getEventSource() const {
+    const grizzlewick::platform::Window* window = frame ? frame->getPlatformWindow() : nullptr;
+    return window ? window->eventSource() : -1;
+}
+
 void AEffGUIEditor::idle() {
     if (inIdleStuff || !frame) return;
     frame->idle();

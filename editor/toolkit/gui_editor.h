@@ -39,6 +39,10 @@ public:
     bool open(void* ptr) override;
     // UI thread: releases the frame.
     void close() override;
+    // UI thread: the frame's native child window (null when closed or offscreen).
+    void* getWindow() const override;
+    // UI thread: the frame's window's event source (-1 when closed or offscreen).
+    int getEventSource() const override;
     // UI thread: the frame's idle pass, unless inside doIdleStuff (which runs it itself).
     void idle() override;
     // UI thread, the host's effEditIdle: drains the window system's events (mouse, expose),

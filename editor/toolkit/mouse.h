@@ -3,14 +3,17 @@
 
 #include <cstdint>
 
+#include "editor/platform/mouse_buttons.h"
+
+// The bits the window-system layer reports, under the toolkit's names.
 enum CButton : std::int32_t {
-    kLButton = 0x02,
-    kMButton = 0x04,
-    kRButton = 0x08,
-    kShift = 0x10,
-    kControl = 0x20,  // the Ctrl key on every system
-    kAlt = 0x40,
-    kDoubleClick = 0x400,
+    kLButton = grizzlewick::platform::kLeftButton,
+    kMButton = grizzlewick::platform::kMiddleButton,
+    kRButton = grizzlewick::platform::kRightButton,
+    kShift = grizzlewick::platform::kShiftKey,
+    kControl = grizzlewick::platform::kControlKey,
+    kAlt = grizzlewick::platform::kAltKey,
+    kDoubleClick = grizzlewick::platform::kDoubleClick,
 };
 
 // A state is the bits above or'ed together. It converts to the plain integer, so

@@ -1,8 +1,11 @@
-// The decoder's functions stay private to this file (static), PNG only, no file access.
+// The decoder's functions stay private to this file (static), PNG only, no file access, no
+// failure texts (nothing reads them) and so no per-thread state.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+#define STBI_NO_FAILURE_STRINGS
+#define STBI_NO_THREAD_LOCALS
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
 #define STBI_MAX_DIMENSIONS 16384

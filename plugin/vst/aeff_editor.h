@@ -30,6 +30,12 @@ public:
     }
     // UI thread: the host takes the window away.
     virtual void close() { systemWindow = nullptr; }
+    // UI thread: the editor's own window inside the host's (HWND or X11 Window id), null
+    // while closed. Formats that embed a window by its id need it.
+    virtual void* getWindow() const { return nullptr; }
+    // UI thread: a file descriptor that turns readable when the editor's window has events for
+    // hostIdle (X11), -1 if there is none. Formats whose hosts run a loop of their own watch it.
+    virtual int getEventSource() const { return -1; }
     // UI thread: the host's periodic idle request (effEditIdle). A toolkit overrides this to
     // pump its window system and timers first; the default just runs idle().
     virtual void hostIdle() { idle(); }

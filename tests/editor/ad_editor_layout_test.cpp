@@ -217,6 +217,32 @@ TEST_F(EditorLayout, HundredOpenCloseCyclesKeepMemoryFlatAndTheImagesHeldOnce) {
     for (CBitmap* image : images) EXPECT_EQ(image->getNbReference(), 1);
 }
 
+// An instance whose editor never opens costs no pixels; every open editor of the process draws
+// from one decoded copy of each image, taken at open and released with the last editor.
+TEST_F(EditorLayout, PixelsAreTakenAtOpenAndSharedByEveryEditor) {
+    using toolkit::heldResourceImages;
+    auto* other = static_cast<ZorblinEdit*>(createEffectInstance(&RecordingHost::callback));
+    ASSERT_NE(other, nullptr);
+    vst::AEffect* otherRecord = other->getAeffect();
+    auto* otherEditor = static_cast<ADEditor*>(other->getEditor());
+    EXPECT_EQ(heldResourceImages(), 0) << "two editors, never opened";
+
+    openEditor();
+    EXPECT_EQ(heldResourceImages(), 6) << "before the first idle";
+    otherRecord->dispatcher(otherRecord, vst::effEditOpen, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(heldResourceImages(), 6);
+    EXPECT_EQ(otherEditor->knobBitmap->getPixels(), editor->knobBitmap->getPixels());
+    EXPECT_EQ(otherEditor->backgroundBitmap->getPixels(), editor->backgroundBitmap->getPixels());
+
+    otherRecord->dispatcher(otherRecord, vst::effEditClose, 0, 0, nullptr, 0.0f);
+    otherRecord->dispatcher(otherRecord, vst::effClose, 0, 0, nullptr, 0.0f);
+    closeEditor();
+    EXPECT_EQ(heldResourceImages(), 6) << "a closed editor keeps its images";
+    dispatch(vst::effClose);
+    record = nullptr;
+    EXPECT_EQ(heldResourceImages(), 0) << "released with the last editor";
+}
+
 // Destruction in each state releases each image and the timer exactly once: two references of
 // our own show how many went (one released: 2 left; twice: 1; never: 3).
 class EditorDestruction : public EditorTest, public ::testing::WithParamInterface<int> {};

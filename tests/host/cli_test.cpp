@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace grz::host;
+using namespace grizzlewick::host;
 
 TEST(Cli, ParamAssignmentSplitsAtTheLastEqualsAndTrims) {
     struct Row {

@@ -3,168 +3,35 @@
 // line on stderr and exit status 1 or 2, never a signal.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
-#include <sstream>
 
 #include "host/fxp.h"
+#include "tests/host/host_run.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
-extern char** environ;
-
 namespace {
 
-const std::string kHost = GRZ_HOST_EXE;
-const std::string kProbe = GRZ_PROBE_MODULE;
-const std::string kWithXvfb = GRZ_WITH_XVFB;
+using namespace grizzlewick::host::testing;
+
 const std::string kDpf = "/usr/lib/vst/MaBitcrush-vst.so";  // 1 in, 2 out, parameter "resolution"
 const std::string kDpfEditor = "/usr/lib/vst/MVerb-vst.so";  // has a 456 x 108 editor
 const std::string kNoEntry = "/usr/lib/x86_64-linux-gnu/libm.so.6";
 
-bool exists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-struct Result {
-    bool exited = false;
-    int code = -1;
-    int signal = 0;
-    std::string out, err;
-};
-
-// Runs argv with stdout and stderr in files. `env` entries NAME=VALUE are added, NAME= with
-// an empty value removes NAME.
-Result run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
-    char outName[] = "/tmp/grz-host-out-XXXXXX";
-    char errName[] = "/tmp/grz-host-err-XXXXXX";
-    const int outFd = mkstemp(outName);
-    const int errFd = mkstemp(errName);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        bool replaced = false;
-        for (const auto& x : env) replaced = replaced || x.substr(0, x.find('=')) == name;
-        if (!replaced) environment.push_back(entry);
-    }
-    for (const auto& x : env)
-        if (x.back() != '=') environment.push_back(x);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outFd, 1);
-        dup2(errFd, 2);
-        std::vector<char*> args, envp;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        execvpe(args[0], args.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(outFd);
-    close(errFd);
-    Result r;
-    r.exited = WIFEXITED(status);
-    r.code = r.exited ? WEXITSTATUS(status) : -1;
-    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    r.out = slurp(outName);
-    r.err = slurp(errName);
-    unlink(outName);
-    unlink(errName);
-    return r;
-}
-
-std::vector<std::string> host(std::vector<std::string> args) {
-    args.insert(args.begin(), kHost);
-    return args;
-}
-
-struct Audio {
-    int channels = 0, rate = 0, format = 0;
-    std::vector<float> samples;  // interleaved
-    std::size_t frames() const { return channels ? samples.size() / static_cast<std::size_t>(channels) : 0; }
-    float at(std::size_t frame, int c) const { return samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]; }
-};
-
-void writeWav(const std::string& path, int channels, int rate, std::size_t frames,
-              const std::function<float(std::size_t, int)>& sample) {
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = rate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    std::vector<float> data(frames * static_cast<std::size_t>(channels));
-    for (std::size_t i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) data[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = sample(i, c);
-    sf_writef_float(f, data.data(), static_cast<sf_count_t>(frames));
-    sf_close(f);
-}
-
-Audio readAudio(const std::string& path) {
-    Audio a;
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (f == nullptr) return a;
-    a.channels = info.channels;
-    a.rate = info.samplerate;
-    a.format = info.format;
-    a.samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-    sf_readf_float(f, a.samples.data(), info.frames);
-    sf_close(f);
-    return a;
-}
-
-float testTone(std::size_t i, int c) { return 0.5f * std::sin(0.01f * static_cast<float>(i) * static_cast<float>(c + 1)); }
-
-class HostCommand : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/grz-host-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        stereo = path("stereo.wav");
-        mono = path("mono.wav");
-        writeWav(stereo, 2, 44100, 1000, testTone);
-        writeWav(mono, 1, 48000, 12345, testTone);
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    void writeBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string dir_, stereo, mono;
-};
-
-void expectSuccess(const Result& r) {
-    EXPECT_TRUE(r.exited) << "signal " << r.signal;
-    EXPECT_EQ(r.code, 0) << r.err;
-}
+using HostCommand = HostTest;
 
 TEST_F(HostCommand, HelpForTheToolAndEveryCommand) {
     const Result top = run(host({"--help"}));
     expectSuccess(top);
     EXPECT_EQ(top.out.rfind("Usage: grizzlewick-host COMMAND", 0), 0u) << top.out;
-    for (const char* command : {"info", "render", "state", "editor", "bench"}) {
+    for (const char* command : {"info", "render", "state", "editor", "bench", "curve"}) {
         const Result r = run(host({command, "--help"}));
         expectSuccess(r);
         EXPECT_EQ(r.out.rfind(std::string("Usage: grizzlewick-host ") + command, 0), 0u) << r.out;
@@ -295,10 +162,10 @@ TEST_F(HostCommand, OpaqueChunkSavedShownAndLoadedBeforeSet) {
     // The file is the opaque form around exactly the probe's 16 bytes.
     const std::string bytes = slurp(fxp);
     ASSERT_EQ(bytes.size(), 60u + 16u);
-    const auto r = grz::fxp::read(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const auto r = grizzlewick::fxp::read(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.preset.kind, grz::fxp::Kind::OpaqueProgram);
-    EXPECT_EQ(grz::fxp::idText(r.preset.fxID), "GzPb");
+    EXPECT_EQ(r.preset.kind, grizzlewick::fxp::Kind::OpaqueProgram);
+    EXPECT_EQ(grizzlewick::fxp::idText(r.preset.fxID), "GzPb");
     EXPECT_EQ(r.preset.fxVersion, 7);
     EXPECT_EQ(r.preset.count, 3);  // numParams
     EXPECT_EQ(r.preset.name, "Probe");
@@ -328,12 +195,21 @@ TEST_F(HostCommand, OpaqueChunkSavedShownAndLoadedBeforeSet) {
     }
 }
 
+// Our effect's chunk holds no program name: the host hands the preset's name over itself.
+TEST_F(HostCommand, StateSaveKeepsThePresetsProgramName) {
+    const std::string out = path("again.fxp");
+    const Result r = run(host({"state", "save", kEffect, out, "--state", kPresets + "/linear.fxp"}));
+    expectSuccess(r);
+    EXPECT_NE(r.out.find("program \"Linear\""), std::string::npos) << r.out;
+    EXPECT_EQ(slurp(out), slurp(kPresets + "/linear.fxp"));
+}
+
 TEST_F(HostCommand, ParameterProgramLoadsIntoTheProbe) {
-    grz::fxp::Preset p;
-    p.kind = grz::fxp::Kind::ParamProgram;
+    grizzlewick::fxp::Preset p;
+    p.kind = grizzlewick::fxp::Kind::ParamProgram;
     p.fxID = 0x477A5062;  // 'GzPb'
     p.params = {0.25f, 0.0f, 0.0f};
-    writeBytes("params.fxp", grz::fxp::write(p));
+    writeBytes(path("params.fxp"), grizzlewick::fxp::write(p));
     const std::string out = path("pp.wav");
     expectSuccess(run(host({"render", kProbe, stereo, out, "--state", path("params.fxp")})));
     const Audio in = readAudio(stereo), a = readAudio(out);
@@ -363,44 +239,30 @@ class HostBadInput : public HostCommand, public ::testing::WithParamInterface<Ba
 
 TEST_P(HostBadInput, GivesOneLineAndExitStatus) {
     const BadInput& b = GetParam();
-    std::vector<std::string> args;
-    for (std::string a : b.args) {
-        auto replace = [&](const std::string& key, const std::string& value) {
-            const auto at = a.find(key);
-            if (at != std::string::npos) a.replace(at, key.size(), value);
-        };
-        replace("{probe}", kProbe);
-        replace("{dpf}", kDpf);
-        replace("{noentry}", kNoEntry);
-        replace("{stereo}", stereo);
-        replace("{dir}", dir_);
-        args.push_back(a);
-    }
+    const Names names = {{"{probe}", kProbe}, {"{dpf}", kDpf}, {"{noentry}", kNoEntry}, {"{stereo}", stereo},
+                         {"{dir}", dir}};
+    const std::vector<std::string> args = expand(b.args, names);
     for (const auto& a : args)
         if ((a == kDpf || a == kNoEntry) && !exists(a)) GTEST_SKIP() << a << " is not installed";
 
     // Fixtures the table refers to.
     std::ofstream(path("text.txt")) << "not a module, not audio\n";
-    grz::fxp::Preset foreign;
-    foreign.kind = grz::fxp::Kind::OpaqueProgram;
+    grizzlewick::fxp::Preset foreign;
+    foreign.kind = grizzlewick::fxp::Kind::OpaqueProgram;
     foreign.fxID = 0x444D6263;  // 'DMbc'
     foreign.chunk = {1, 2, 3, 4};
-    writeBytes("foreign.fxp", grz::fxp::write(foreign));
+    writeBytes(path("foreign.fxp"), grizzlewick::fxp::write(foreign));
     foreign.fxID = 0x477A5062;
-    auto file = grz::fxp::write(foreign);
-    writeBytes("truncated.fxp", std::vector<std::uint8_t>(file.begin(), file.begin() + 50));
+    auto file = grizzlewick::fxp::write(foreign);
+    writeBytes(path("truncated.fxp"), std::vector<std::uint8_t>(file.begin(), file.begin() + 50));
     file[59] = 200;  // chunkSize 200 in a file that holds 4
-    writeBytes("bigchunk.fxp", file);
+    writeBytes(path("bigchunk.fxp"), file);
 
+    const auto before = listing(dir);
     const Result r = run(host(args), b.env);
-    ASSERT_TRUE(r.exited) << "killed by signal " << r.signal << "\n" << r.err;
-    EXPECT_EQ(r.code, b.code) << r.err;
-    EXPECT_EQ(r.err.rfind("grizzlewick-host: ", 0), 0u) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_EQ(r.err.back(), '\n');
-    EXPECT_NE(r.err.find(b.message), std::string::npos) << r.err;
+    expectOneLineError(r, b.code, expand(b.message, names));
     EXPECT_TRUE(r.out.empty()) << r.out;
-    EXPECT_FALSE(exists(path("out.wav"))) << "no output is left behind a refusal";
+    EXPECT_EQ(listing(dir), before) << "no output, and no temporary file, is left behind a failure";
 }
 
 const std::string kOut = "{dir}/out.wav";
@@ -439,6 +301,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "beyond the end"},
         BadInput{"midi_bad_channel", {"render", "{probe}", "{stereo}", kOut, "--midi-cc", "0:70:1@0"}, {}, 2,
                  "CHANNEL: '0' is outside 1 .. 16"},
+        BadInput{"out_unknown_extension", {"render", "{probe}", "{stereo}", "{dir}/out.mp3"}, {}, 2,
+                 "OUT '{dir}/out.mp3': cannot write .mp3 files (known: .wav, "},
+        BadInput{"out_standard_output", {"render", "{probe}", "{stereo}", "-"}, {}, 2,
+                 "OUT '-': the host writes files only"},
+        BadInput{"out_is_a_directory", {"render", "{probe}", "{stereo}", "{dir}"}, {}, 1, "it is a directory"},
+        BadInput{"out_in_a_missing_folder", {"render", "{probe}", "{stereo}", "{dir}/none/out.wav"}, {}, 1,
+                 "cannot write '{dir}/none/out.wav': No such file or directory"},
+        BadInput{"state_save_into_a_directory", {"state", "save", "{probe}", "{dir}"}, {}, 1, "it is a directory"},
+        BadInput{"curve_levels_the_wrong_way", {"curve", "{probe}", "--from", "0", "--to", "-10"}, {}, 2,
+                 "curve: --from (0 dBFS) must lie below --to (-10 dBFS)"},
+        BadInput{"curve_one_point", {"curve", "{probe}", "--points", "1"}, {}, 2, "--points: '1' is outside 2 .. 100000"},
+        BadInput{"curve_unknown_method", {"curve", "{probe}", "--method", "rms"}, {}, 2, "'rms' is neither dc nor sine"},
+        BadInput{"curve_frequency_above_nyquist", {"curve", "{probe}", "--method", "sine", "--freq", "24000"}, {}, 2,
+                 "must lie below half the sample rate (22050 Hz)"},
+        BadInput{"curve_out_neither_csv_nor_png", {"curve", "{probe}", "--out", "{dir}/out.wav"}, {}, 2,
+                 "expected a .csv or a .png file"},
+        BadInput{"curve_out_standard_output", {"curve", "{probe}", "--out", "-"}, {}, 2,
+                 "--out '-': the host writes files only"},
+        BadInput{"curve_damaged_state", {"curve", "{probe}", "--state", "{dir}/truncated.fxp"}, {}, 1, "damaged preset"},
+        BadInput{"curve_no_process_replacing", {"curve", "{probe}"}, {"GRZ_PROBE_NO_REPLACING=1"}, 1,
+                 "does not offer processReplacing"},
         BadInput{"block_zero", {"render", "{probe}", "{stereo}", kOut, "--block", "0"}, {}, 2, "--block: '0'"},
         BadInput{"missing_out_argument", {"render", "{probe}", "{stereo}"}, {}, 2, "expected MODULE IN OUT"},
         BadInput{"unknown_option", {"info", "{probe}", "--verbose"}, {}, 2, "unknown option '--verbose'"},

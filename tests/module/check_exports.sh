@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
-# Checks what a built module exports (only the two entry points) and, for the DLLs, that it is
-# the right kind of file and imports nothing but system DLLs.
+# Checks what a built module exports (only its entry points: by default the VST 2.4 module's
+# two, or the names given after the module) and, for the DLLs, that it is the right kind of
+# file and imports nothing but system DLLs.
+# Usage: check_exports.sh linux|win32|win64 MODULE [EXPORT...]
 set -euo pipefail
 kind=$1
 module=$2
+shift 2
+expected="VSTPluginMain main "
+[ $# -gt 0 ] && expected="$(printf '%s\n' "$@" | sort | tr '\n' ' ')"
 fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
 [ -f "$module" ] || fail "no module at $module"
 
 case "$kind" in
   linux)
     exports=$(nm -D --defined-only "$module" | awk '{print $3}' | sort | tr '\n' ' ')
-    [ "$exports" = "VSTPluginMain main " ] || fail "Linux exports: $exports"
+    [ "$exports" = "$expected" ] || fail "Linux exports: $exports (expected: $expected)"
     # The static C++ runtime must not leak a single symbol into the host's namespace.
     if nm -D --defined-only "$module" | grep -q -E '_Z|std'; then fail "C++ symbols exported"; fi
+    # The C++ runtime is linked in: only the C library, the maths library and Xlib are needed.
+    imports=$(readelf -d "$module" | awk '/NEEDED/{gsub(/[][]/,"",$NF); print $NF}' | sort | tr '\n' ' ')
+    # A sanitizer build links its runtimes and the shared C++ library: nothing to check there.
+    case "$imports" in *libasan*|*libtsan*|*libubsan*) imports="";; esac
+    for lib in $imports; do
+      case "$lib" in
+        libc.so.6|libm.so.6|libX11.so.6|ld-linux-x86-64.so.2) ;;
+        *) fail "needs a library beyond libc, libm and Xlib: $lib (all: $imports)";;
+      esac
+    done
+    echo "imports: $imports"
     ;;
   win32|win64)
     if [ "$kind" = win32 ]; then
@@ -23,7 +39,7 @@ case "$kind" in
     $objdump -f "$module" | grep -q "file format $format" || fail "not $format"
     dump=$($objdump -p "$module")
     exports=$(echo "$dump" | awk '/\[Ordinal\/Name Pointer\] Table/{t=1;next} t&&/^[ \t]*\[/{print $NF} t&&/^$/{t=0}' | sort | tr '\n' ' ')
-    [ "$exports" = "VSTPluginMain main " ] || fail "DLL exports: $exports"
+    [ "$exports" = "$expected" ] || fail "DLL exports: $exports (expected: $expected)"
     imports=$(echo "$dump" | awk '/DLL Name:/{print tolower($3)}' | sort -u | tr '\n' ' ')
     for dll in $imports; do
       case "$dll" in

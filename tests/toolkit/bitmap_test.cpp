@@ -1,11 +1,14 @@
 // Bitmaps: PNG bytes decode to exact RGBA, the module's six images load with the sizes the
-// editor lays out, and anything that is not an image gives an empty bitmap.
+// editor lays out and share one decoded copy per process, and anything that is not an image
+// gives an empty bitmap.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/platform/platform_headless.h"
@@ -122,6 +125,63 @@ TEST(Bitmap, TheModulesSixImagesHaveTheirLayoutSizes) {
         EXPECT_EQ(bitmap.getWidth(), image.width) << image.id;
         EXPECT_EQ(bitmap.getHeight(), image.height) << image.id;
     }
+}
+
+// The module's images: the size at once, the pixels at their first use, one decoded copy for
+// every bitmap of the same id, released with the last bitmap that used it and decoded anew
+// (to the same pixels) when needed again.
+TEST(Bitmap, ResourceBitmapsShareOneDecodedCopyReleasedWithTheLast) {
+    using grizzlewick::toolkit::heldResourceImages;
+    const int heldBefore = heldResourceImages();
+    auto* first = new CBitmap(133);
+    auto* second = new CBitmap(133);
+    EXPECT_EQ(first->getWidth(), 28);
+    EXPECT_EQ(second->getHeight(), 2400);
+    EXPECT_EQ(heldResourceImages(), heldBefore) << "no pixels before their first use";
+
+    const std::uint8_t* pixels = first->getPixels();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(heldResourceImages(), heldBefore + 1);
+    EXPECT_EQ(second->getPixels(), pixels) << "the same copy";
+    EXPECT_EQ(heldResourceImages(), heldBefore + 1);
+    const std::vector<std::uint8_t> copy(pixels, pixels + 28 * 2400 * 4);
+
+    first->forget();
+    EXPECT_EQ(heldResourceImages(), heldBefore + 1) << "still used by the second";
+    second->forget();
+    EXPECT_EQ(heldResourceImages(), heldBefore) << "released with the last";
+
+    CBitmap again(133);
+    ASSERT_NE(again.getPixels(), nullptr);
+    EXPECT_EQ(std::vector<std::uint8_t>(again.getPixels(), again.getPixels() + copy.size()), copy);
+}
+
+// Effects created on different threads build their editors' bitmaps there: each id still has
+// one decoded copy, whichever thread took it first.
+TEST(Bitmap, BitmapsOnManyThreadsShareTheirCopies) {
+    constexpr int kThreads = 8;
+    const std::int32_t ids[] = {128, 129, 130, 131, 132, 133};
+    std::vector<CBitmap*> bitmaps[kThreads];
+    const std::uint8_t* seen[kThreads][6] = {};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) std::this_thread::yield();
+            for (int i = 0; i < 6; ++i) {
+                bitmaps[t].push_back(new CBitmap(ids[(i + t) % 6]));
+                seen[t][(i + t) % 6] = bitmaps[t].back()->getPixels();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_NE(seen[0][i], nullptr) << ids[i];
+        for (int t = 1; t < kThreads; ++t) EXPECT_EQ(seen[t][i], seen[0][i]) << ids[i] << " on thread " << t;
+    }
+    for (std::vector<CBitmap*>& own : bitmaps)
+        for (CBitmap* bitmap : own) bitmap->forget();
 }
 
 }  // namespace

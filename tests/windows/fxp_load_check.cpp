@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fxp.h"
 #include "plugin/vst/aeffect.h"
 #include "tests/support/float_bits.h"
 
@@ -21,11 +22,6 @@ using EntryProc = vst::AEffect*(VSTCALLBACK*)(vst::audioMasterCallback);
 
 vst::intptr VSTCALLBACK hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
     return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
-
-std::uint32_t bigEndian(const std::vector<unsigned char>& b, std::size_t at) {
-    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) |
-           std::uint32_t(b[at + 3]);
 }
 
 std::uint32_t littleEndian(const unsigned char* p) {
@@ -43,19 +39,19 @@ bool readFile(const char* path, std::vector<unsigned char>& bytes) {
     return true;
 }
 
-// The program chunk of an 'FPCh' file; on a malformed file, the reason in `error`.
+// The program chunk of an 'FPCh' file of this module that holds nothing but the program, as
+// the preset library writes it; on any other file, the reason in `error`.
 bool programChunk(const std::vector<unsigned char>& file, vst::int32 uniqueId, std::vector<unsigned char>& chunk,
                   std::string& error) {
-    constexpr std::size_t kHeader = 60;  // up to and including chunkSize
-    if (file.size() < kHeader) error = "shorter than a program header";
-    else if (bigEndian(file, 0) != 0x43636E4Bu) error = "no 'CcnK'";
-    else if (bigEndian(file, 8) != 0x46504368u) error = "not an opaque program ('FPCh')";
-    else if (bigEndian(file, 4) != file.size() - 8) error = "byteSize does not match the file";
-    else if (static_cast<vst::int32>(bigEndian(file, 16)) != uniqueId) error = "fxID is not the module's unique id";
-    else if (bigEndian(file, 56) != file.size() - kHeader) error = "chunkSize does not match the file";
-    else if (file.size() - kHeader != 564) error = "chunk of " + std::to_string(file.size() - kHeader) + " bytes, expected 564";
+    const grizzlewick::fxp::ReadResult r = grizzlewick::fxp::read(file.data(), file.size());
+    if (!r.ok) error = r.error;
+    else if (r.preset.kind != grizzlewick::fxp::Kind::OpaqueProgram) error = "not an opaque program ('FPCh')";
+    else if (grizzlewick::fxp::write(r.preset) != file) error = "bytes beyond the preset, or a header that differs";
+    else error = grizzlewick::fxp::checkPlugin(r.preset, uniqueId);
+    if (error.empty() && r.preset.chunk.size() != 564)
+        error = "chunk of " + std::to_string(r.preset.chunk.size()) + " bytes, expected 564";
     if (!error.empty()) return false;
-    chunk.assign(file.begin() + kHeader, file.end());
+    chunk = r.preset.chunk;
     return true;
 }
 

@@ -1,8 +1,9 @@
+#include <malloc.h>
 #include <windows.h>
 
-#include "tests/module/module_loader.h"
+#include "tools/module_loader.h"
 
-namespace grizzlewick::testing {
+namespace grizzlewick::tools {
 
 LoadedModule loadModule(const char* path) {
     LoadedModule m;
@@ -23,4 +24,12 @@ void unloadModule(LoadedModule& m) {
     m.handle = nullptr;
 }
 
-}  // namespace grizzlewick::testing
+std::size_t heapInUse() {
+    std::size_t used = 0;
+    _HEAPINFO entry{};
+    while (_heapwalk(&entry) == _HEAPOK)
+        if (entry._useflag == _USEDENTRY) used += entry._size;
+    return used;
+}
+
+}  // namespace grizzlewick::tools

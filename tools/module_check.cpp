@@ -6,6 +6,8 @@
 //   module_check MODULE golden [--expect HEX]    digest of fixed audio through fixed states
 //   module_check MODULE save-state FILE          writes the chunk of a fixed non-default state
 //   module_check MODULE load-state FILE          loads FILE and checks it reproduces that state
+//   module_check MODULE reload [CYCLES]          loads, uses (editor drawn offscreen) and unloads
+//                                                the module again and again: nothing stays behind
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/module/module_loader.h"
+#include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
 
-using namespace grizzlewick::testing;
+using namespace grizzlewick::tools;
 
 namespace {
 
@@ -327,6 +329,48 @@ std::uint64_t runGolden(const LoadedModule& m) {
     return all.h;
 }
 
+// ---------------------------------------------------------------- unloading
+
+// One life of the module: loaded, two instances created, their editors opened without a parent
+// window (drawn offscreen), idled and closed, the instances closed, the module unloaded.
+bool useAndUnload(const char* path) {
+    LoadedModule m = loadModule(path);
+    if (!m.vstPluginMain) return false;
+    {
+        Instance first(m.vstPluginMain), second(m.vstPluginMain);
+        for (Instance* fx : {&first, &second}) {
+            if (!fx->e) return false;
+            fx->dispatch(vst::effOpen);
+            fx->dispatch(vst::effEditOpen);
+            fx->dispatch(vst::effEditIdle);
+            fx->dispatch(vst::effEditClose);
+        }
+    }
+    unloadModule(m);
+    return true;
+}
+
+// What one life of the module allocates it frees again, the editor's shared images and the
+// runtime's exception pool included. The first lives may grow what the system keeps for good
+// (the loader's tables); after them, the heap in use grows by less than 1 kB a life: the
+// mingw runtime's thread library keeps about 0.4 kB of every load of a DLL, and nothing of
+// ours may add to that (one instance is about 10 kB, the images 700 kB).
+int runReload(const char* path, int cycles) {
+    constexpr int kFirstLives = 3;
+    constexpr std::size_t kResiduePerLife = 1024;
+    bool loaded = true;
+    for (int i = 0; i < kFirstLives && loaded; ++i) loaded = useAndUnload(path);
+    const std::size_t settled = heapInUse();
+    for (int i = 0; i < cycles && loaded; ++i) loaded = useAndUnload(path);
+    check(loaded, "every load");
+    const std::size_t after = heapInUse();
+    std::printf("heap in use after %d lives %zu bytes, after %d more %zu bytes\n", kFirstLives, settled,
+                cycles, after);
+    check(after <= settled + kResiduePerLife * static_cast<std::size_t>(cycles), "nothing stays behind");
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed ? 1 : 0;
+}
+
 // ---------------------------------------------------------------- state exchange
 
 void setExchangeState(Instance& fx) {
@@ -379,15 +423,17 @@ int runLoadState(const LoadedModule& m, const char* file) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::printf("usage: module_check MODULE identity|golden|save-state|load-state ...\n");
+        std::printf("usage: module_check MODULE info|identity|golden|save-state|load-state|reload ...\n");
         return 2;
     }
+    const std::string command = argv[2];
+    // Loads the module itself, again and again.
+    if (command == "reload") return runReload(argv[1], argc >= 4 ? std::atoi(argv[3]) : 20);
     LoadedModule m = loadModule(argv[1]);
     if (!m.handle) {
         std::printf("cannot load %s: %s\n", argv[1], m.error.c_str());
         return 1;
     }
-    const std::string command = argv[2];
     int rc = 2;
     if (command == "info") {
         rc = runInfo(m);

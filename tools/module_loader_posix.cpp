@@ -1,8 +1,9 @@
 #include <dlfcn.h>
+#include <malloc.h>
 
-#include "tests/module/module_loader.h"
+#include "tools/module_loader.h"
 
-namespace grizzlewick::testing {
+namespace grizzlewick::tools {
 
 LoadedModule loadModule(const char* path) {
     LoadedModule m;
@@ -22,4 +23,9 @@ void unloadModule(LoadedModule& m) {
     m.handle = nullptr;
 }
 
-}  // namespace grizzlewick::testing
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+}  // namespace grizzlewick::tools

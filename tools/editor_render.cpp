@@ -30,8 +30,8 @@ int render(const char* out, const char* statePath) {
     if (statePath) {
         std::ifstream in(statePath, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        grz::fxp::ReadResult file = grz::fxp::read(bytes.data(), bytes.size());
-        if (!file.ok || file.preset.kind != grz::fxp::Kind::OpaqueProgram) {
+        grizzlewick::fxp::ReadResult file = grizzlewick::fxp::read(bytes.data(), bytes.size());
+        if (!file.ok || file.preset.kind != grizzlewick::fxp::Kind::OpaqueProgram) {
             std::fprintf(stderr, "%s: not a program chunk file\n", statePath);
             status = 1;
         } else {

@@ -5,7 +5,7 @@
 
 #include "plugin/vst/aeffect.h"
 
-namespace grizzlewick::testing {
+namespace grizzlewick::tools {
 
 using EntryProc = vst::AEffect*(VSTCALLBACK*)(vst::audioMasterCallback);
 
@@ -19,4 +19,8 @@ struct LoadedModule {
 LoadedModule loadModule(const char* path);
 void unloadModule(LoadedModule& module);
 
-}  // namespace grizzlewick::testing
+// Bytes of the C library's heap in use by the whole process (the modules' own allocations
+// included: they share it).
+std::size_t heapInUse();
+
+}  // namespace grizzlewick::tools

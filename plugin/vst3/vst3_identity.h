@@ -1,0 +1,34 @@
+// What the VST 3 edition tells hosts about itself, beyond the effect's own identity
+// (plugin/identity.h). The class id was drawn at random once; it names this effect to every
+// host and in every saved project, so it never changes.
+#pragma once
+
+#include <cstdio>
+
+#include "plugin/identity.h"
+#include "plugin/vst3/base.h"
+
+namespace grizzlewick::vst3 {
+
+constexpr Uid kClassId{0x065E57F6, 0x66BEB995, 0x90A4DD7A, 0x79F830F2};
+
+constexpr const char* kComponentCategory = "Audio Module Class";
+constexpr const char* kSubCategories = "Fx";
+constexpr uint32 kClassFlags = 0;  // processor and controller are one object
+// The interface version whose binary facts this layer follows.
+constexpr const char* kInterfaceVersion = "VST 3.7.14";
+
+constexpr const char* kInputBusName = "Input";
+constexpr const char* kOutputBusName = "Output";
+
+// The editor's idle pass on Linux, through the host's run loop: window events, the editor's
+// own timers and repaints, as often as a VST 2.4 host sends its idle requests.
+constexpr uint64 kEditorIdleMs = 25;
+
+// "1.0.0" from the vendor version 1000: thousands, hundreds, the rest.
+inline void versionText(char (&text)[64]) {
+    std::snprintf(text, sizeof text, "%d.%d.%d", static_cast<int>(kVendorVersion / 1000),
+                  static_cast<int>(kVendorVersion / 100 % 10), static_cast<int>(kVendorVersion % 100));
+}
+
+}  // namespace grizzlewick::vst3

@@ -1,0 +1,700 @@
+// A small VST 3 host of our own: loads a bundle through its entry points and drives the
+// component as hosts do. The same source runs natively against the Linux binary and under
+// wine against both Windows DLLs.
+//
+//   vst3_check BUNDLE identity                  factory, class, buses, parameters and texts
+//   vst3_check BUNDLE render --vst2 MODULE [--out FILE]
+//                                               a generated signal with automation through the
+//                                               bundle and through the VST 2.4 module: bit for
+//                                               bit the same; FILE gets the bundle's output
+//   vst3_check BUNDLE state                     the saved state round trip, bad streams
+//   vst3_check BUNDLE robust                    lifecycle and process calls a careless host makes
+//   vst3_check BUNDLE editor --reference PNG    the editor in a window of ours: pixels, gestures,
+//                                               host changes, the run loop
+//   vst3_check BUNDLE reload                    loads, uses (editor offscreen) and unloads the
+//                                               bundle again and again: nothing stays behind
+//
+// One line per check; exit 0 when all pass, 1 on a failure, 2 on a bad command line.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "editor/toolkit/png_decode.h"
+#include "tools/module_loader.h"
+#include "tests/support/float_bits.h"
+#include "tests/vst3/bundle_loader.h"
+#include "tests/vst3/host_objects.h"
+#include "tests/vst3/host_window.h"
+
+using namespace grizzlewick;
+using namespace grizzlewick::testing;
+using grizzlewick::tools::EntryProc;
+using grizzlewick::tools::LoadedModule;
+using grizzlewick::tools::loadModule;
+using grizzlewick::tools::unloadModule;
+
+namespace {
+
+constexpr int kBlockBytes = 564;
+constexpr int kParams = 9;
+constexpr int kWidth = 277, kHeight = 340;
+
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!ok) ++failures;
+}
+
+float wordFloat(const std::vector<unsigned char>& block, int word) {
+    float v = 0;
+    if (block.size() >= static_cast<std::size_t>(word + 1) * 4) std::memcpy(&v, block.data() + word * 4, 4);
+    return v;
+}
+
+std::int32_t wordInt(const std::vector<unsigned char>& block, int word) {
+    std::int32_t v = 0;
+    if (block.size() >= static_cast<std::size_t>(word + 1) * 4) std::memcpy(&v, block.data() + word * 4, 4);
+    return v;
+}
+
+void putWord(std::vector<unsigned char>& block, int word, std::int32_t v) { std::memcpy(block.data() + word * 4, &v, 4); }
+
+// ---------------------------------------------------------------- one component
+
+struct Instance {
+    IComponent* component = nullptr;
+    IAudioProcessor* processor = nullptr;
+    IEditController* controller = nullptr;
+    HostContext context;
+
+    Instance(IPluginFactory* factory, const char* cid) {
+        void* made = nullptr;
+        if (factory->createInstance(cid, IComponent::iid.data(), &made) != kResultOk || !made) return;
+        component = static_cast<IComponent*>(made);
+        if (component->queryInterface(IAudioProcessor::iid.data(), &made) == kResultOk) processor = static_cast<IAudioProcessor*>(made);
+        if (component->queryInterface(IEditController::iid.data(), &made) == kResultOk) controller = static_cast<IEditController*>(made);
+        component->initialize(&context);
+        // A host of a single component initializes its controller face too.
+        if (controller) controller->initialize(&context);
+    }
+    ~Instance() {
+        if (controller) {
+            controller->setComponentHandler(nullptr);
+            controller->terminate();
+            controller->release();
+        }
+        if (processor) processor->release();
+        if (component) {
+            component->terminate();
+            component->release();
+        }
+    }
+    bool valid() const { return component && processor && controller; }
+
+    void start(int32 maxBlock) {
+        ProcessSetup setup{kRealtime, kSample32, maxBlock, 44100.0};
+        processor->setupProcessing(setup);
+        SpeakerArrangement stereo = kStereo;
+        processor->setBusArrangements(&stereo, 1, &stereo, 1);
+        component->setActive(1);
+        processor->setProcessing(1);
+    }
+    void stop() {
+        processor->setProcessing(0);
+        component->setActive(0);
+    }
+    tresult process(float* inL, float* inR, float* outL, float* outR, int32 frames, IParameterChanges* changes) {
+        return processStereo(*processor, inL, inR, outL, outR, frames, changes);
+    }
+    std::vector<unsigned char> state() {
+        MemoryStream s;
+        return component->getState(&s) == kResultOk ? s.bytes : std::vector<unsigned char>{};
+    }
+    tresult load(const std::vector<unsigned char>& bytes) {
+        MemoryStream s(bytes);
+        const tresult r = component->setState(&s);
+        s.position = 0;
+        controller->setComponentState(&s);  // as hosts hand the same bytes on
+        return r;
+    }
+};
+
+// The effect class: the one "Audio Module Class" of the factory.
+bool findClass(IPluginFactory* factory, PClassInfo& info) {
+    for (int32 i = 0; i < factory->countClasses(); ++i)
+        if (factory->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, "Audio Module Class") == 0)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- the VST 2.4 module
+
+vst::intptr VSTCALLBACK vst2Host(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
+    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
+}
+
+struct Vst2 {
+    vst::AEffect* e = nullptr;
+    explicit Vst2(EntryProc entry) : e(entry ? entry(vst2Host) : nullptr) {}
+    ~Vst2() {
+        if (e) e->dispatcher(e, vst::effClose, 0, 0, nullptr, 0.0f);
+    }
+    vst::intptr dispatch(vst::int32 op, vst::int32 index = 0, vst::intptr value = 0, void* ptr = nullptr, float opt = 0.0f) {
+        return e->dispatcher(e, op, index, value, ptr, opt);
+    }
+    std::vector<unsigned char> chunk() {
+        void* data = nullptr;
+        const auto size = dispatch(vst::effGetChunk, 0, 0, &data);
+        return size > 0 && data ? std::vector<unsigned char>(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size)
+                                : std::vector<unsigned char>{};
+    }
+};
+
+// ---------------------------------------------------------------- identity
+
+int identity(IPluginFactory* factory) {
+    PFactoryInfo fi{};
+    check(factory->getFactoryInfo(&fi) == kResultOk && std::strcmp(fi.vendor, "Ostrolume") == 0, "factory of Ostrolume");
+    check(factory->countClasses() == 1, "one class");
+    void* f3 = nullptr;
+    check(factory->queryInterface(IPluginFactory3::iid.data(), &f3) == kResultOk && f3, "the factory is an IPluginFactory3");
+    PClassInfo info{};
+    if (!findClass(factory, info)) {
+        check(false, "an Audio Module Class");
+        return 1;
+    }
+    check(std::strcmp(info.name, "Grizzlewick") == 0 && info.cardinality == 0x7FFFFFFF, "class Grizzlewick, many instances");
+    if (f3) {
+        auto* factory3 = static_cast<IPluginFactory3*>(f3);
+        PClassInfo2 c2{};
+        check(factory3->getClassInfo2(0, &c2) == kResultOk && std::strcmp(c2.subCategories, "Fx") == 0 &&
+                  std::strcmp(c2.vendor, "Ostrolume") == 0 && std::strcmp(c2.version, "1.0.0") == 0 && c2.classFlags == 0,
+              std::string("class info 2: '") + c2.subCategories + "', '" + c2.vendor + "', version " + c2.version);
+        PClassInfoW cw{};
+        check(factory3->getClassInfoUnicode(0, &cw) == kResultOk && text8(cw.name) == "Grizzlewick" &&
+                  std::memcmp(cw.cid, info.cid, 16) == 0,
+              "unicode class info");
+        std::printf("     class id");
+        for (int i = 0; i < 16; ++i) std::printf("%02X", static_cast<unsigned char>(info.cid[i]));
+        std::printf(" (as laid out in memory here)\n");
+        factory3->release();
+    }
+
+    Instance fx(factory, info.cid);
+    check(fx.valid(), "the component is also processor and controller");
+    if (!fx.valid()) return 1;
+    TUID controllerClass{};
+    check(fx.component->getControllerClassId(controllerClass) == kNotImplemented, "no separate controller class");
+    BusInfo bus{};
+    check(fx.component->getBusCount(kAudio, kInput) == 1 && fx.component->getBusCount(kAudio, kOutput) == 1 &&
+              fx.component->getBusCount(kEvent, kInput) == 0,
+          "one audio bus each way, no event bus");
+    check(fx.component->getBusInfo(kAudio, kOutput, 0, bus) == kResultOk && bus.channelCount == 2 && bus.busType == kMain,
+          "stereo main output");
+    SpeakerArrangement stereo = kStereo, mono = kMono;
+    check(fx.processor->setBusArrangements(&stereo, 1, &stereo, 1) == kResultTrue &&
+              fx.processor->setBusArrangements(&mono, 1, &mono, 1) == kResultFalse,
+          "stereo arrangement only");
+    check(fx.processor->canProcessSampleSize(kSample32) == kResultTrue &&
+              fx.processor->canProcessSampleSize(kSample64) == kResultFalse,
+          "32-bit samples");
+
+    const struct {
+        const char* title;
+        int32 steps;
+        double defaultValue;
+        const char* defaultText;
+    } params[kParams] = {
+        {"PreGain", 0, 0.5, "      0"},   {"PrePan", 0, 0.5, "      0"},   {"PostGain", 0, 0.5, "      0"},
+        {"ShaperSw", 1, 1.0, "on"},       {"Wet Dry", 0, 1.0, "    100"},  {"Pre FlTy", 3, 0.0, " off"},
+        {"Pre Cut", 0, 0.5, "    562"},   {"PostFlTy", 3, 0.0, " off"},   {"Post Cut", 0, 0.5, "    562"},
+    };
+    check(fx.controller->getParameterCount() == kParams, "nine parameters");
+    for (int32 i = 0; i < kParams; ++i) {
+        vst3::ParameterInfo p{};
+        const bool got = fx.controller->getParameterInfo(i, p) == kResultOk;
+        String128 shown{};
+        fx.controller->getParamStringByValue(p.id, p.defaultNormalizedValue, shown);
+        ParamValue back = -1;
+        const bool readBack = fx.controller->getParamValueByString(p.id, shown, back) == kResultOk;
+        String128 again{};
+        fx.controller->getParamStringByValue(p.id, back, again);
+        std::printf("     %u %-8s steps %d default %.3f '%s'\n", p.id, text8(p.title).c_str(), p.stepCount,
+                    p.defaultNormalizedValue, text8(shown).c_str());
+        check(got && p.id == static_cast<ParamID>(i) && text8(p.title) == params[i].title &&
+                  p.stepCount == params[i].steps && p.defaultNormalizedValue == params[i].defaultValue &&
+                  (p.flags & vst3::ParameterInfo::kCanAutomate) && text8(shown) == params[i].defaultText,
+              std::string("parameter ") + params[i].title);
+        check(readBack && text8(again) == text8(shown), std::string("its text reads back: ") + params[i].title);
+    }
+    String128 shown{};
+    fx.controller->getParamStringByValue(5, 2 / 3.0, shown);
+    check(text8(shown) == "BANDPASS", "the band-pass text fits 8 characters: '" + text8(shown) + "'");
+    return failures ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- render
+
+// Deterministic stereo input from float and integer operations only: the same on every target.
+void makeInput(std::vector<float>& l, std::vector<float>& r, std::size_t frames) {
+    l.resize(frames);
+    r.resize(frames);
+    std::uint32_t lcg = 2024;
+    float c = 1.0f, s = 0.0f;            // a rotating phasor: a sine without the math library
+    const float k = 0.0314f;             // about 220 Hz
+    float burst = 0.0f;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float nc = c - k * s, ns = s + k * c;
+        c = nc;
+        s = ns;
+        lcg = lcg * 1664525u + 1013904223u;
+        const float noise = static_cast<float>(static_cast<std::int32_t>(lcg) >> 8) * (1.0f / 8388608.0f);
+        if (i % 5000 == 0) burst = (i / 5000) % 2 ? 1.6f : 0.9f;
+        burst *= 0.9995f;
+        const bool quiet = (i / 3000) % 7 == 6;  // stretches of silence: the filters ring out
+        l[i] = quiet ? 0.0f : s * burst + 0.05f * noise;
+        r[i] = quiet ? 0.0f : c * 0.3f * burst - 0.2f * noise;
+    }
+}
+
+struct Change {
+    std::size_t frame;  // absolute
+    int32 index;
+    float value;
+};
+
+// Automation across the whole render: points on block boundaries and inside blocks.
+std::vector<Change> automation(std::size_t frames) {
+    std::vector<Change> changes;
+    const float filterSteps[4] = {0.0f, 1 / 3.0f, 2 / 3.0f, 1.0f};
+    for (std::size_t f = 0, n = 0; f < frames; f += 150 + (n * 337) % 700, ++n) {
+        changes.push_back({f, static_cast<int32>(n % 9), 0.0f});
+        Change& c = changes.back();
+        switch (c.index) {
+            case 3: c.value = n % 5 == 0 ? 0.0f : 1.0f; break;
+            case 5:
+            case 7: c.value = filterSteps[n % 4]; break;
+            default: c.value = static_cast<float>((n * 7919) % 1000) / 999.0f; break;
+        }
+    }
+    return changes;
+}
+
+int render(IPluginFactory* factory, const char* vst2Path, const char* outPath) {
+    PClassInfo info{};
+    if (!findClass(factory, info)) return (check(false, "an Audio Module Class"), 1);
+    LoadedModule m = loadModule(vst2Path);
+    if (!m.vstPluginMain) return (check(false, std::string("the VST 2.4 module loads: ") + vst2Path + " " + m.error), 1);
+    std::size_t frames = 0;
+    double maxDifference = 0;
+    std::vector<float> vst3L, vst3R;
+    {
+        Instance fx(factory, info.cid);
+        Vst2 ref(m.vstPluginMain);
+        if (!fx.valid() || !ref.e) return (check(false, "both instances made"), 1);
+        ref.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        ref.dispatch(vst::effSetBlockSize, 0, 2048);
+        ref.dispatch(vst::effMainsChanged, 0, 1);
+        fx.start(2048);
+
+        // A drawn table and non-default values, through the saved state of either format.
+        std::vector<unsigned char> block = fx.state();
+        check(block.size() == kBlockBytes && block == ref.chunk(), "both formats save the same 564-byte block");
+        const std::int32_t odd[] = {200, -50, 0, 128, 129, 64, -1, 1000};
+        for (int i = 0; i < 128; ++i) putWord(block, 8 + i, i < 8 ? odd[i] : (i * 37) % 300 - 100);
+        const float gain = 0.7f, types = 1 / 3.0f;
+        std::memcpy(block.data() + 4, &gain, 4);
+        std::memcpy(block.data() + 137 * 4, &types, 4);
+        fx.load(block);
+        ref.dispatch(vst::effSetChunk, 0, kBlockBytes, block.data());
+        check(fx.state() == ref.chunk(), "a block loaded into either reads back the same from both");
+
+        std::vector<float> inL, inR;
+        frames = 44100;
+        makeInput(inL, inR, frames);
+        vst3L = inL;  // the bundle in place
+        vst3R = inR;
+        std::vector<float> refL(frames), refR(frames);
+        const std::vector<Change> plan = automation(frames);
+        const int32 sizes[] = {512, 1, 64, 333, 1024, 7, 256, 2000};
+        std::size_t at = 0, next = 0;
+        for (int b = 0; at < frames; ++b) {
+            const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(sizes[b % 8]), frames - at);
+            ParameterChanges changes;
+            if (b % 4 == 0) {  // a change on the block boundary, as hosts mostly send them
+                const int32 index = (b / 4) % 9 == 3 ? 4 : (b / 4) % 9;
+                const float value = static_cast<float>((b * 131) % 100) / 99.0f;
+                const float v = index == 5 || index == 7 ? static_cast<float>(b % 4) / 3.0f : value;
+                ref.e->setParameter(ref.e, index, v);
+                changes.add(static_cast<ParamID>(index), 0, v);
+            }
+            // VST 2.4: the block ends at each point and the value is set between blocks.
+            std::size_t done = at;
+            for (; next < plan.size() && plan[next].frame < at + n; ++next) {
+                const Change& c = plan[next];
+                if (c.frame > done) {
+                    float* in[2] = {&inL[done], &inR[done]};
+                    float* out[2] = {&refL[done], &refR[done]};
+                    ref.e->processReplacing(ref.e, in, out, static_cast<vst::int32>(c.frame - done));
+                    done = c.frame;
+                }
+                ref.e->setParameter(ref.e, c.index, c.value);
+                changes.add(static_cast<ParamID>(c.index), static_cast<int32>(c.frame - at), c.value);
+            }
+            if (done < at + n) {
+                float* in[2] = {&inL[done], &inR[done]};
+                float* out[2] = {&refL[done], &refR[done]};
+                ref.e->processReplacing(ref.e, in, out, static_cast<vst::int32>(at + n - done));
+            }
+            if (fx.process(&vst3L[at], &vst3R[at], &vst3L[at], &vst3R[at], static_cast<int32>(n), &changes) != kResultOk) {
+                check(false, "process");
+                return 1;
+            }
+            at += n;
+        }
+        fx.stop();
+        ref.dispatch(vst::effMainsChanged, 0, 0);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            const float pairs[2][2] = {{vst3L[i], refL[i]}, {vst3R[i], refR[i]}};
+            for (const auto& p : pairs) {
+                if (floatBits(p[0]) != floatBits(p[1])) ++differing;
+                const double d = std::fabs(static_cast<double>(p[0]) - p[1]);
+                if (d > maxDifference || d != d) maxDifference = d;
+            }
+        }
+        std::printf("     %zu frames, %zu changes, %zu samples compared, %zu differ, max |difference| %g\n", frames,
+                    plan.size(), frames * 2, differing, maxDifference);
+        check(differing == 0, "the bundle's output equals the VST 2.4 module's bit for bit");
+        check(fx.state() == ref.chunk(), "both end in the same state");
+    }
+    unloadModule(m);
+    if (outPath) {
+        std::ofstream out(outPath, std::ios::binary);
+        for (std::size_t i = 0; i < frames; ++i) {
+            out.write(reinterpret_cast<const char*>(&vst3L[i]), 4);
+            out.write(reinterpret_cast<const char*>(&vst3R[i]), 4);
+        }
+        check(static_cast<bool>(out), std::string("output written to ") + outPath);
+    }
+    return failures ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- state
+
+int state(IPluginFactory* factory) {
+    PClassInfo info{};
+    if (!findClass(factory, info)) return (check(false, "an Audio Module Class"), 1);
+    Instance fx(factory, info.cid), fresh(factory, info.cid), other(factory, info.cid);
+    if (!fx.valid() || !fresh.valid() || !other.valid()) return (check(false, "instances made"), 1);
+    const std::vector<unsigned char> defaults = fresh.state();
+    check(defaults.size() == kBlockBytes && wordFloat(defaults, 0) == 1.05f && wordFloat(defaults, 5) == 1.0f &&
+              wordInt(defaults, 8) == 128 && wordInt(defaults, 135) == 1,
+          "a fresh instance saves version 1.05, the defaults and the staircase");
+
+    fx.start(512);
+    ParameterChanges changes;
+    const float values[kParams] = {0.8f, 0.2f, 0.6f, 0.0f, 0.4f, 1.0f, 0.3f, 2 / 3.0f, 0.9f};
+    for (int32 i = 0; i < kParams; ++i) changes.add(static_cast<ParamID>(i), 0, values[i]);
+    std::vector<float> l(64, 0.1f), r(64, 0.1f);
+    fx.process(l.data(), r.data(), l.data(), r.data(), 64, &changes);
+    std::vector<unsigned char> saved = fx.state();
+    putWord(saved, 8 + 3, 77);  // a drawn entry
+    check(other.load(saved) == kResultOk && other.state() == saved, "a saved state loads into another instance unchanged");
+    bool follows = true;
+    for (int32 i = 0; i < kParams; ++i) follows = follows && other.controller->getParamNormalized(static_cast<ParamID>(i)) == values[i];
+    check(follows, "its controller shows the loaded values");
+
+    std::vector<unsigned char> foreign(kBlockBytes);
+    for (std::size_t i = 0; i < foreign.size(); ++i) foreign[i] = static_cast<unsigned char>(i * 29 + 3);
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } bad[] = {
+        {"an empty stream", {}},
+        {"a short stream", std::vector<unsigned char>(saved.begin(), saved.begin() + 200)},
+        {"a stream one word short", std::vector<unsigned char>(saved.begin(), saved.end() - 4)},
+        {"a foreign stream", foreign},
+    };
+    for (const auto& b : bad) {
+        other.load(saved);
+        other.load(b.bytes);
+        const std::vector<unsigned char> now = other.state();
+        // The parameters go back to their defaults; the table stays as it was.
+        bool atDefaults = now.size() == kBlockBytes;
+        for (int word : {1, 2, 3, 5, 136, 137, 138, 139, 140}) atDefaults = atDefaults && wordFloat(now, word) == wordFloat(defaults, word);
+        check(atDefaults && wordInt(now, 8 + 3) == 77, std::string(b.what) + " leaves the defaults");
+    }
+    MemoryStream dribble(saved);
+    dribble.chunk = 3;
+    check(other.component->setState(&dribble) == kResultOk && other.state() == saved, "a stream that gives 3 bytes a read");
+    check(other.component->setState(nullptr) == kInvalidArgument, "no stream: refused");
+    return failures ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- robust
+
+int robust(IPluginFactory* factory) {
+    PClassInfo info{};
+    if (!findClass(factory, info)) return (check(false, "an Audio Module Class"), 1);
+    {
+        Instance fx(factory, info.cid);
+        if (!fx.valid()) return (check(false, "instance made"), 1);
+        check(fx.component->initialize(&fx.context) == kResultOk && fx.controller->initialize(&fx.context) == kResultOk,
+              "a second initialize through either face is accepted");
+        check(fx.controller->terminate() == kResultOk && fx.component->terminate() == kResultOk, "and undone");
+        check(fx.component->setActive(0) == kResultOk && fx.processor->setProcessing(0) == kResultOk,
+              "setActive(0) and setProcessing(0) before any activation");
+        std::vector<float> l(256, 0.5f), r(256, 0.5f), outL(256, 9.0f), outR(256, 9.0f);
+        float* ins[2] = {l.data(), r.data()};
+        float* outs[2] = {outL.data(), outR.data()};
+        ParameterChanges changes;
+        changes.add(2, 0, 0.25);
+        AudioBusBuffers in{}, out{};
+        ProcessData d{};
+        d.symbolicSampleSize = kSample32;
+        d.inputParameterChanges = &changes;
+        check(fx.processor->process(d) == kResultOk, "process with no buses and zero samples (a parameter flush)");
+        d.numSamples = 256;
+        d.numInputs = d.numOutputs = 1;
+        d.inputs = &in;
+        d.outputs = &out;
+        in.numChannels = out.numChannels = 0;
+        check(fx.processor->process(d) == kResultOk && outL[0] == 9.0f, "process with zero channels");
+        in.numChannels = out.numChannels = 2;
+        check(fx.processor->process(d) == kResultOk && outL[0] == 9.0f, "process with no buffers");
+        out.channelBuffers32 = outs;
+        check(fx.processor->process(d) == kResultOk && outL[0] == 0.0f && outR[255] == 0.0f,
+              "process with outputs but no inputs: silence");
+        in.channelBuffers32 = ins;
+        d.numSamples = 0;
+        outL[0] = 9.0f;
+        check(fx.processor->process(d) == kResultOk && outL[0] == 9.0f, "process with zero samples");
+        check(wordFloat(fx.state(), 3) == 0.25f, "the flushed change holds");
+        fx.start(256);
+        d.numSamples = 256;
+        check(fx.processor->process(d) == kResultOk && outL[0] != 9.0f, "then processes normally");
+        fx.stop();
+        fx.stop();
+        check(fx.controller->createView("no such view") == nullptr, "no view of another name");
+    }
+    return failures ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- editor
+
+bool readPng(const char* path, Pixels& out) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !bytes.empty() && toolkit::decodePng(bytes.data(), bytes.size(), out.rgba, out.width, out.height);
+}
+
+// Pixels whose colour differs (alpha aside), and the rows they lie in.
+int differingPixels(const Pixels& a, const Pixels& b, int& firstRow, int& lastRow) {
+    firstRow = -1;
+    lastRow = -1;
+    if (a.width != b.width || a.height != b.height) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
+            if (std::memcmp(&a.rgba[i], &b.rgba[i], 3) == 0) continue;
+            ++n;
+            if (firstRow < 0) firstRow = y;
+            lastRow = y;
+        }
+    return n;
+}
+
+int editor(IPluginFactory* factory, const char* referencePath) {
+    Pixels reference;
+    if (!readPng(referencePath, reference)) return (check(false, std::string("reference image ") + referencePath), 1);
+    std::unique_ptr<HostWindow> window = HostWindow::create(kWidth, kHeight);
+    if (!window) return (check(false, "a window of our own"), 1);
+    PClassInfo info{};
+    if (!findClass(factory, info)) return (check(false, "an Audio Module Class"), 1);
+    Instance fx(factory, info.cid);
+    if (!fx.valid()) return (check(false, "instance made"), 1);
+    RecordingHandler handler;
+    fx.controller->setComponentHandler(&handler);
+    fx.start(512);
+
+    const bool linuxHost = std::strcmp(window->platformType(), "X11EmbedWindowID") == 0;
+    HostFrame frame(linuxHost);  // a Linux host offers its run loop through the frame
+    const auto tick = [&frame] {
+        frame.fireTimers();
+        frame.fireEvents();
+    };
+    IPlugView* view = fx.controller->createView("editor");
+    if (!view) return (check(false, "createView(\"editor\")"), 1);
+    ViewRect size{};
+    check(view->getSize(&size) == kResultOk && size.right - size.left == kWidth && size.bottom - size.top == kHeight,
+          "the view is 277 x 340 before it is attached");
+    check(view->isPlatformTypeSupported(window->platformType()) == kResultTrue,
+          std::string("platform type ") + window->platformType());
+    view->setFrame(&frame);
+    check(view->attached(window->parent(), window->platformType()) == kResultOk, "attached into our window");
+    if (linuxHost) {
+        check(frame.timers.size() == 1, "the view registers one timer with the host's run loop");
+        check(frame.watches.size() == 1 && frame.watches[0].fd >= 0 && frame.watches[0].fd != window->ownConnection(),
+              "and the descriptor of its own X connection");
+    }
+    window->run(400, tick);
+
+    Pixels shot;
+    int first = 0, last = 0;
+    check(window->capture(shot) && shot.width == kWidth && shot.height == kHeight, "the view's window shows 277 x 340");
+    const int differing = differingPixels(shot, reference, first, last);
+    check(differing == 0, "it equals the reference render pixel for pixel (" + std::to_string(differing) +
+                              " differ, rows " + std::to_string(first) + " to " + std::to_string(last) + ")");
+
+    // A drag on the pre-gain slider: one gesture for the host.
+    check(window->drag(60, 24, 170, 24, 6, false, tick), "a drag on the pre-gain slider");
+    bool framed = handler.edits.size() >= 3 && handler.edits.front().kind == 'b' && handler.edits.back().kind == 'e';
+    double performed = -1;
+    for (const auto& e : handler.edits) {
+        framed = framed && e.id == 0;
+        if (e.kind == 'p') performed = e.value;
+    }
+    check(framed && performed > 0.5, "the host got beginEdit, performEdit (" + std::to_string(performed) +
+                                         ") and endEdit for PreGain (" + std::to_string(handler.edits.size()) + " calls)");
+    check(fx.controller->getParamNormalized(0) == performed && wordFloat(fx.state(), 1) == static_cast<float>(performed),
+          "the controller and the processor hold the new value");
+
+    // Drawing on the shaper: the table reaches the processor and the saved state.
+    handler.edits.clear();
+    check(window->drag(80, 200, 190, 120, 22, false, tick), "a drag across the shaper");
+    const std::vector<unsigned char> drawn = fx.state();
+    int changed = 0;
+    for (int i = 0; i < 128; ++i) changed += wordInt(drawn, 8 + i) != 128 - i;
+    check(wordInt(drawn, 8 + 10) == 97 && wordInt(drawn, 8 + 120) == 17 && changed >= 10,
+          "the drawn entries are in the saved state (" + std::to_string(changed) + " changed)");
+    bool onlyParameters = true;
+    for (const auto& e : handler.edits) onlyParameters = onlyParameters && e.id < static_cast<ParamID>(kParams);
+    check(onlyParameters, "the table is no parameter for the host");
+    std::vector<float> l(512, 0.2f), r(512, 0.2f);
+    fx.process(l.data(), r.data(), l.data(), r.data(), 512, nullptr);
+
+    // The host moves a parameter: the control follows, nothing else changes.
+    window->run(200, tick);
+    Pixels before, after;
+    window->capture(before);
+    fx.controller->setParamNormalized(1, 0.1);
+    window->run(200, tick);
+    window->capture(after);
+    const int moved = differingPixels(before, after, first, last);
+    check(moved > 0 && first >= 48 && last < 61, "the host's value moves the pre-pan slider only (" + std::to_string(moved) +
+                                                      " pixels in rows " + std::to_string(first) + " to " + std::to_string(last) + ")");
+
+    check(view->removed() == kResultOk, "removed");
+    if (linuxHost) check(frame.timers.empty() && frame.watches.empty() && frame.references == 0, "and the run loop is left");
+    view->release();
+    // Again, as hosts reopen editors.
+    view = fx.controller->createView("editor");
+    check(view && view->attached(window->parent(), window->platformType()) == kResultOk, "a second view attaches");
+    if (view) {
+        window->run(100, tick);
+        view->removed();
+        view->release();
+    }
+    fx.stop();
+    return failures ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- reload
+
+// One life of the module, as a host's scan or session has it: entered, an instance used
+// (processing, state, the editor in a parent the window system refuses: drawn offscreen), left.
+bool useAndUnload(const std::string& path) {
+    LoadedBundle bundle = loadBundle(path);
+    if (!bundle.factory) return false;
+    PClassInfo info{};
+    bool ok = findClass(bundle.factory, info);
+    if (ok) {
+        Instance fx(bundle.factory, info.cid);
+        ok = fx.valid();
+        if (ok) {
+            fx.start(256);
+            std::vector<float> l(256, 0.3f), r(256, -0.3f);
+            ParameterChanges changes;
+            changes.add(5, 0, 1.0);
+            fx.process(l.data(), r.data(), l.data(), r.data(), 256, &changes);
+            fx.load(fx.state());
+            if (IPlugView* view = fx.controller->createView("editor")) {
+                HostFrame frame(false);
+                view->setFrame(&frame);
+                for (const char* type : {"X11EmbedWindowID", "HWND"})
+                    if (view->isPlatformTypeSupported(type) == kResultTrue &&
+                        view->attached(reinterpret_cast<void*>(1), type) == kResultOk)
+                        view->removed();
+                view->release();
+            }
+            fx.stop();
+        }
+    }
+    return unloadBundle(bundle) && ok;
+}
+
+int reload(const std::string& path, int cycles) {
+    constexpr int kFirstLives = 3;
+    constexpr std::size_t kResiduePerLife = 1024;
+    bool ok = true;
+    for (int i = 0; i < kFirstLives && ok; ++i) ok = useAndUnload(path);
+    const std::size_t settled = tools::heapInUse();
+    for (int i = 0; i < cycles && ok; ++i) ok = useAndUnload(path);
+    check(ok, "every life: loaded, used, left and unloaded");
+    const std::size_t after = tools::heapInUse();
+    std::printf("     heap in use after %d lives %zu bytes, after %d more %zu bytes\n", kFirstLives, settled, cycles, after);
+    check(after <= settled + kResiduePerLife * static_cast<std::size_t>(cycles), "nothing stays behind");
+    return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: vst3_check BUNDLE identity|render|state|robust|editor [options]\n");
+        return 2;
+    }
+    const std::string command = argv[2];
+    if (command == "reload") {
+        const int result = reload(argv[1], argc >= 4 ? std::atoi(argv[3]) : 20);
+        std::printf("vst3_check reload: %s\n", result ? "FAILED" : "all passed");
+        return result;
+    }
+    const char* vst2 = nullptr;
+    const char* out = nullptr;
+    const char* reference = nullptr;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--vst2") vst2 = argv[i + 1];
+        else if (option == "--out") out = argv[i + 1];
+        else if (option == "--reference") reference = argv[i + 1];
+        else return (std::fprintf(stderr, "vst3_check: unknown option %s\n", argv[i]), 2);
+    }
+    LoadedBundle bundle = loadBundle(argv[1]);
+    if (!bundle.factory) {
+        std::printf("FAIL cannot load %s: %s\n", bundle.binary.c_str(), bundle.error.c_str());
+        return 1;
+    }
+    check(true, "loaded " + bundle.binary);
+    int result = 2;
+    if (command == "identity") result = identity(bundle.factory);
+    else if (command == "render" && vst2) result = render(bundle.factory, vst2, out);
+    else if (command == "state") result = state(bundle.factory);
+    else if (command == "robust") result = robust(bundle.factory);
+    else if (command == "editor" && reference) result = editor(bundle.factory, reference);
+    else std::fprintf(stderr, "vst3_check: bad command line\n");
+    check(unloadBundle(bundle), "the module is left and unloaded");
+    if (result == 2) return 2;
+    std::printf("vst3_check %s: %s\n", command.c_str(), failures ? "FAILED" : "all passed");
+    return failures ? 1 : 0;
+}
