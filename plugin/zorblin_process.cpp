@@ -260,22 +260,39 @@ private:
     }
 
     // Steps for groups [from, to): each a full group with its four predecessors full and in
-    // flight, so that no stage needs to ask whether it has a group. Both stages' filter states
-    // stay in registers for the length of it. Returns the group it stopped before: `to`, or one
-    // whose stages are switched otherwise.
-    template <bool kPre, bool kPost>
-    [[gnu::noinline]] int steadyRun(int from, int to) {
-        StereoFilter p = pre, q = post;
+    // flight, so that no stage needs to ask whether it has a group. With both filter stages on
+    // (kBoth) they tick side by side; otherwise the one stage on (the post-filter if postSide)
+    // ticks alone and the other still takes its runs' coefficients. The states of the stages
+    // that tick stay in registers for the length of it. Returns the group it stopped before:
+    // `to`, or one whose stages are switched otherwise.
+    template <bool kBoth>
+    [[gnu::noinline]] int steadyRun(bool postSide, int from, int to) {
+        StereoFilter p = pre;  // the stage that ticks first
+        if (!kBoth && postSide) p = post;
+        StereoFilter q = post;  // the post-filter, with kBoth
+        const int offset = kBoth || !postSide ? 1 : 3;  // p's group is g - offset
         for (int g = from; g < to; ++g) {
             const int gp = g - 1, gs = g - 2, gq = g - 3, gm = g - 4;
-            if (gp % kGroupsPerRun == 0) takePre(p, settingsOf(gp));
-            if (gq % kGroupsPerRun == 0) takePost(q, settingsOf(gq));
+            if (gp % kGroupsPerRun == 0) {
+                if (kBoth || !postSide)
+                    takePre(p, settingsOf(gp));
+                else
+                    takePre(pre, settingsOf(gp));
+            }
+            if (gq % kGroupsPerRun == 0) {
+                if (kBoth)
+                    takePost(q, settingsOf(gq));
+                else if (postSide)
+                    takePost(p, settingsOf(gq));
+                else
+                    takePost(post, settingsOf(gq));
+            }
             // The stages' switches may change at a run's first group: then the steady steps
             // go on in the form for the new ones.
-            if (settingsOf(gp).preOn != kPre || settingsOf(gq).postOn != kPost) {
-                pre = p;
-                post = q;
-                return g;
+            const bool preOn = settingsOf(gp).preOn, postOn = settingsOf(gq).postOn;
+            if (kBoth ? !(preOn && postOn) : preOn == postOn || postOn != postSide) {
+                to = g;
+                break;
             }
             // Gain of group g, shaper of g-2, output of g-4, among the filters' frames.
             auto between = [&](int k) __attribute__((always_inline)) {
@@ -289,26 +306,30 @@ private:
                     mix(settingsOf(gm), left(gm), right(gm), gm * kGroup, kGroup);
                 }
             };
-            filterGroups<kPre, kPost>(p, left(gp), right(gp), settingsOf(gp).preType, q, left(gq),
-                                      right(gq), settingsOf(gq).postType, between);
+            const int gf = g - offset;
+            const std::int32_t type = kBoth || !postSide ? settingsOf(gf).preType : settingsOf(gf).postType;
+            filterGroups<true, kBoth>(p, left(gf), right(gf), type, q, left(gq), right(gq),
+                                      settingsOf(gq).postType, between);
         }
-        pre = p;
-        post = q;
+        if (kBoth || !postSide)
+            pre = p;
+        else
+            post = p;
+        if (kBoth) post = q;
         return to;
     }
 
-    // The steady steps for groups [g, to), each in the form for the stages' switches.
+    // The steady steps for groups [g, to), each in the form for the stages' switches; a group
+    // whose stages both have no filter on (between two runs) takes the general step.
     void steadyRunFrom(int g, int to) {
         while (g < to) {
             const bool p = settingsOf(g - 1).preOn, q = settingsOf(g - 3).postOn;
             if (p && q)
-                g = steadyRun<true, true>(g, to);
-            else if (p)
-                g = steadyRun<true, false>(g, to);
-            else if (q)
-                g = steadyRun<false, true>(g, to);
+                g = steadyRun<true>(false, g, to);
+            else if (p || q)
+                g = steadyRun<false>(q, g, to);
             else
-                g = steadyRun<false, false>(g, to);
+                step(g++);
         }
     }
 
