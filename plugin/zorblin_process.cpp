@@ -86,6 +86,7 @@ void filterFrames(StereoFilter& stage, float* l, float* r, int n, std::int32_t t
     const __m128 postGain4 = _mm_set1_ps(postGain);
     const __m128 wet4 = _mm_set1_ps(wet), dry4 = _mm_set1_ps(dry);
     int k = 0;
+#pragma GCC unroll 1
     for (; k + kGroup <= n; k += kGroup) {
         __m128 l4 = _mm_mul_ps(_mm_loadu_ps(yl + k), postGain4);
         __m128 r4 = _mm_mul_ps(_mm_loadu_ps(yr + k), postGain4);
@@ -96,6 +97,7 @@ void filterFrames(StereoFilter& stage, float* l, float* r, int n, std::int32_t t
         _mm_storeu_ps(ol + k, l4);
         _mm_storeu_ps(orr + k, r4);
     }
+#pragma GCC unroll 1
     for (; k < n; ++k) {
         float l1 = yl[k] * postGain;
         float r1 = yr[k] * postGain;
@@ -111,10 +113,32 @@ void filterFrames(StereoFilter& stage, float* l, float* r, int n, std::int32_t t
 // A run with neither filter, one stage after the other over its n frames: gain and clip, the
 // shaper (unless levels is null), output gain and mix. Everything it reads is a value or a
 // buffer of its own, so the compiler keeps it all in registers.
-[[gnu::always_inline]] inline void unfilteredRun(const float* inL, const float* inR, float* outL, float* outR, int n,
+[[gnu::noinline]] void unfilteredRun(const float* inL, const float* inR, float* outL, float* outR, int n,
                    float gainL, float gainR, const ShaperLevels* levels, ShaperSteps& steps,
                    float postGain, float wet, float dry) {
     alignas(16) float l[kRun], r[kRun];
+    if (!levels) {
+        // Without the shaper, gain, clip, output gain and mix in one pass over full groups.
+        const __m128 gl = _mm_set1_ps(gainL), gr = _mm_set1_ps(gainR);
+        const __m128 postGain4 = _mm_set1_ps(postGain);
+        const __m128 wet4 = _mm_set1_ps(wet), dry4 = _mm_set1_ps(dry);
+        const bool wetOnly = wet == 1.0f;
+        int k = 0;
+#pragma GCC unroll 1
+        for (; k + kGroup <= n; k += kGroup) {
+            const __m128 xl = _mm_loadu_ps(inL + k), xr = _mm_loadu_ps(inR + k);
+            __m128 yl = _mm_mul_ps(gainClip4(xl, gl), postGain4);
+            __m128 yr = _mm_mul_ps(gainClip4(xr, gr), postGain4);
+            if (!wetOnly) {
+                yl = _mm_add_ps(_mm_mul_ps(yl, wet4), _mm_mul_ps(xl, dry4));
+                yr = _mm_add_ps(_mm_mul_ps(yr, wet4), _mm_mul_ps(xr, dry4));
+            }
+            _mm_storeu_ps(outL + k, yl);
+            _mm_storeu_ps(outR + k, yr);
+        }
+        if (k == n) return;
+        inL += k, inR += k, outL += k, outR += k, n -= k;  // the last one to three frames
+    }
     gainClipRun(inL, gainL, l, n);
     gainClipRun(inR, gainR, r, n);
     if (levels) shapeRun(*levels, l, r, n, steps);
@@ -236,6 +260,13 @@ private:
         mixFrames(yl, yr, inL + at, inR + at, outL + at, outR + at, n, s.postGain, s.wet, dry);
     }
 
+    // The same as calls, for the general step: it runs only at the edges of the staggered
+    // stages, where a copy of its own would cost more in size than it saves in time.
+    [[gnu::noinline]] void shapeOutOfLine(float* l, float* r) { shape(l, r); }
+    [[gnu::noinline]] void mixOutOfLine(const RunSettings& s, const float* yl, const float* yr, int at, int n) {
+        mix(s, yl, yr, at, n);
+    }
+
     // One step of the staggered stages for any g: each stage acts only if its group is in
     // flight, [first, last).
     [[gnu::noinline]] void step(int g) {
@@ -255,8 +286,8 @@ private:
             filterFrames(pre, left(gp), right(gp), framesOf(gp), settingsOf(gp).preType);
         if (inFlight(gq) && settingsOf(gq).postOn)
             filterFrames(post, left(gq), right(gq), framesOf(gq), settingsOf(gq).postType);
-        if (inFlight(gs) && settingsOf(gs).shaperOn) shape(left(gs), right(gs));
-        if (inFlight(gm)) mix(settingsOf(gm), left(gm), right(gm), gm * kGroup, framesOf(gm));
+        if (inFlight(gs) && settingsOf(gs).shaperOn) shapeOutOfLine(left(gs), right(gs));
+        if (inFlight(gm)) mixOutOfLine(settingsOf(gm), left(gm), right(gm), gm * kGroup, framesOf(gm));
     }
 
     // Steps for groups [from, to): each a full group with its four predecessors full and in
