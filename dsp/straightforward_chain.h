@@ -13,6 +13,11 @@
 namespace grizzlewick {
 
 struct StraightforwardFilter {
+    // The state and coefficients of a filter as they stand.
+    static StraightforwardFilter of(const CStateVariableFilter& f) {
+        return StraightforwardFilter{f.low, f.band, f.high, f.freq, f.damp, f.drive};
+    }
+
     // One internal step. The input is limited to +-0.9999 and NaN counts as silence.
     void tick(float input);
     // The new coefficients of a setup, with its small-value guard on the band state.

@@ -38,16 +38,10 @@ inline StraightforwardChain straightforwardChainOf(const Zorblin& fx) {
     takeSettings(chain, fx);
     chain.stepL = fx.shaperStepL;
     chain.stepR = fx.shaperStepR;
-    const CStateVariableFilter* from[4] = {&fx.preFilterL, &fx.preFilterR, &fx.postFilterL, &fx.postFilterR};
-    StraightforwardFilter* to[4] = {&chain.preL, &chain.preR, &chain.postL, &chain.postR};
-    for (int i = 0; i < 4; ++i) {
-        to[i]->low = from[i]->low;
-        to[i]->band = from[i]->band;
-        to[i]->high = from[i]->high;
-        to[i]->freq = from[i]->freq;
-        to[i]->damp = from[i]->damp;
-        to[i]->drive = from[i]->drive;
-    }
+    chain.preL = StraightforwardFilter::of(fx.preFilterL);
+    chain.preR = StraightforwardFilter::of(fx.preFilterR);
+    chain.postL = StraightforwardFilter::of(fx.postFilterL);
+    chain.postR = StraightforwardFilter::of(fx.postFilterR);
     return chain;
 }
 

@@ -81,8 +81,8 @@ TEST(FilterTickExhaustive, TwentyMillionTicksOfOrdinaryAndTinyStates) {
             const bool quiet = (i / 1000) % 2 == 0;
             const float xl = quiet ? 1e-20f * unit(rng) : unit(rng);
             const float xr = quiet ? 0.0f : unit(rng);
-            StraightforwardFilter wantL{l.low, l.band, l.high, l.freq, l.damp, l.drive};
-            StraightforwardFilter wantR{r.low, r.band, r.high, r.freq, r.damp, r.drive};
+            StraightforwardFilter wantL = StraightforwardFilter::of(l);
+            StraightforwardFilter wantR = StraightforwardFilter::of(r);
             StereoFilter stereo = StereoFilter::of(l, r);
             wantL.tick(xl);
             wantR.tick(xr);

@@ -20,17 +20,6 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-StraightforwardFilter straightforwardFrom(const CStateVariableFilter& f) {
-    StraightforwardFilter s;
-    s.low = f.low;
-    s.band = f.band;
-    s.high = f.high;
-    s.freq = f.freq;
-    s.damp = f.damp;
-    s.drive = f.drive;
-    return s;
-}
-
 // A state of the kind the tests need: mostly ordinary, often tiny (around the guard's 2^-56 and
 // far below), sometimes at the input limit's reach.
 float stateValue(std::mt19937& rng) {
@@ -83,7 +72,7 @@ TEST(FilterTickForms, ScalarAndStereoTicksEqualTheDefinedTick) {
                         f->high = stateValue(rng);
                     }
                 }
-                StraightforwardFilter wantL = straightforwardFrom(l), wantR = straightforwardFrom(r);
+                StraightforwardFilter wantL = StraightforwardFilter::of(l), wantR = StraightforwardFilter::of(r);
                 CStateVariableFilter scalarL = l, scalarR = r;
                 StereoFilter stereo = StereoFilter::of(l, r);
                 const float xl = inputValue(rng);
@@ -121,7 +110,7 @@ TEST(FilterTickForms, BandsAroundTheGuardEdge) {
                 CStateVariableFilter a = f;
                 a.band = band;
                 a.low = low;
-                StraightforwardFilter want = straightforwardFrom(a);
+                StraightforwardFilter want = StraightforwardFilter::of(a);
                 CStateVariableFilter stereoL = a, stereoR = a;
                 StereoFilter s = StereoFilter::of(a, a);
                 want.tick(input);
@@ -162,7 +151,7 @@ TEST(FilterTickForms, AnEarlySumThatRoundsDifferentlyGivesWayToTheDefinedOne) {
         const float early = static_cast<float>(product + (b - g * b * b * b));
         if (floatBits(defined) == floatBits(early)) continue;
         ++found;
-        StraightforwardFilter want = straightforwardFrom(a);
+        StraightforwardFilter want = StraightforwardFilter::of(a);
         want.tick(input);
         CStateVariableFilter stereoL = a, stereoR = a;
         StereoFilter s = StereoFilter::of(a, a);
