@@ -1,6 +1,6 @@
 // The facts the filter's fast tick forms rest on, checked at length on all hardware threads:
 // the band guard returns every float of magnitude 2^-56 or more unchanged (every such float is
-// tried), and 20 million random ticks, of ordinary and of tiny states, give the same bits in
+// tried), the setup guard twice is the guard once (every float), and 20 million random ticks, of ordinary and of tiny states, give the same bits in
 // the scalar and the stereo form as in the tick as defined.
 #include <gtest/gtest.h>
 
@@ -52,6 +52,23 @@ TEST(FilterTickExhaustive, GuardLeavesEveryBandFromTwoToTheMinus56Unchanged) {
         return n;
     });
     EXPECT_EQ(changed, 0u);
+}
+
+// Setups that arrive together owe their band guards together, and the audio path applies at
+// most four: exact, since the guard applied to its own result changes nothing (every float).
+TEST(FilterTickExhaustive, SetupGuardTwiceIsTheGuardOnce) {
+    const std::uint64_t differ = onAllThreads(0, 0x100000000ull, [](unsigned, std::uint64_t b, std::uint64_t e) {
+        std::uint64_t n = 0;
+        for (std::uint64_t bits = b; bits < e; ++bits) {
+            const std::uint32_t x = static_cast<std::uint32_t>(bits);
+            float v;
+            std::memcpy(&v, &x, 4);
+            const float once = svf::setupGuard(v), twice = svf::setupGuard(once);
+            n += std::memcmp(&once, &twice, 4) != 0 && once == once;  // NaN stays a NaN
+        }
+        return n;
+    });
+    EXPECT_EQ(differ, 0u);
 }
 
 bool sameState(const CStateVariableFilter& a, const StraightforwardFilter& b) {
