@@ -26,8 +26,6 @@ inline float clipSample(float x) {
 [[gnu::always_inline]] inline void gainClipRun(const float* in, float gain, float* out, int n) {
     const __m128 g = _mm_set1_ps(gain);
     int i = 0;
-    // Not unrolled: runs are short, and the product's size counts.
-#pragma GCC unroll 1
     for (; i + 4 <= n; i += 4) _mm_storeu_ps(out + i, gainClip4(_mm_loadu_ps(in + i), g));
 #pragma GCC unroll 1
     for (; i < n; ++i) out[i] = clipSample(gain * in[i]);

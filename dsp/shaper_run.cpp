@@ -20,7 +20,6 @@ void shapeRun(const ShaperLevels& levels, float* l, float* r, int n, ShaperSteps
     const ShaperBucket* buckets = levels.buckets();
     ShaperStepTracker tracker;
     int i = 0;
-#pragma GCC unroll 1
     for (; i + 4 <= n; i += 4) shapeGroup(buckets, l + i, r + i, tracker);
     if (i < n) {
         float tl[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // silent padding
