@@ -4,12 +4,8 @@
 
 #include "toolkit_test_support.h"
 
+namespace grizzlewick::testing {
 namespace {
-
-namespace platform = grizzlewick::platform;
-using toolkit_test::FakeEffect;
-using toolkit_test::Host;
-using toolkit_test::TestEditor;
 
 // A view that counts its destruction and draws a pixel.
 class Probe : public CControl {
@@ -199,3 +195,4 @@ TEST(GuiEditor, AutomaticFrameWithoutParentDrawsOffscreen) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

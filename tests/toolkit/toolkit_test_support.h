@@ -10,7 +10,7 @@
 #include "editor/toolkit/toolkit.h"
 #include "plugin/vst/audio_effect.h"
 
-namespace toolkit_test {
+namespace grizzlewick::testing {
 
 struct HostCall {
     vst::int32 opcode;
@@ -85,8 +85,8 @@ public:
     }
     // A headless frame of that size, as open would build it.
     CFrame* openFrame(const CRect& size, void* parent = nullptr,
-                      grizzlewick::platform::WindowKind kind =
-                          grizzlewick::platform::WindowKind::headless) {
+                      platform::WindowKind kind =
+                          platform::WindowKind::headless) {
         AEffGUIEditor::open(parent);
         if (frame) frame->forget();
         frame = new CFrame(size, parent, this, kind);
@@ -100,8 +100,8 @@ public:
         ++idlePasses;
         AEffGUIEditor::idle();
     }
-    grizzlewick::platform::HeadlessWindow& window() {
-        return *static_cast<grizzlewick::platform::HeadlessWindow*>(frame->getPlatformWindow());
+    platform::HeadlessWindow& window() {
+        return *static_cast<platform::HeadlessWindow*>(frame->getPlatformWindow());
     }
 
     struct Change {
@@ -155,4 +155,4 @@ inline CBitmap* rowCodedBitmap(int w, int h) {
 
 inline int codedRow(const CColor& c) { return c.blue == 77 ? c.red + 256 * c.green : -1; }
 
-}  // namespace toolkit_test
+}  // namespace grizzlewick::testing

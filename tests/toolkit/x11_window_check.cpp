@@ -19,6 +19,7 @@
 
 extern char** environ;
 
+namespace grizzlewick::testing {
 namespace {
 
 constexpr CColor kBackground(30, 30, 30, 255);
@@ -94,9 +95,7 @@ std::string windowId(void* w) {
     return std::to_string(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(w)));
 }
 
-}  // namespace
-
-int main() {
+int runCheck() {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
         std::puts("skipped: no xdotool");
         return 77;
@@ -116,20 +115,20 @@ int main() {
         if (e.type == MapNotify) break;
     }
 
-    toolkit_test::Host host;
-    toolkit_test::FakeEffect effect;
-    auto* editor = new toolkit_test::TestEditor(&effect);  // deleted by the effect
+    Host host;
+    FakeEffect effect;
+    auto* editor = new TestEditor(&effect);  // deleted by the effect
     CFrame* frame = editor->openFrame(CRect(10, 10, 287, 70),
                                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(top)),
-                                      grizzlewick::platform::WindowKind::native);
+                                      platform::WindowKind::native);
     check(frame->isNativeWindow(), "frame opened an X11 child window");
     if (!frame->isNativeWindow()) return 1;
 
-    CBitmap* background = toolkit_test::solidBitmap(277, 60, kBackground);
-    CBitmap* track = toolkit_test::solidBitmap(234, 13, kTrack);
-    CBitmap* handle = toolkit_test::solidBitmap(28, 13, kHandle);
-    CBitmap* knobStrip = toolkit_test::rowCodedBitmap(28, 2400);
-    CBitmap* buttonImage = toolkit_test::rowCodedBitmap(102, 28);
+    CBitmap* background = solidBitmap(277, 60, kBackground);
+    CBitmap* track = solidBitmap(234, 13, kTrack);
+    CBitmap* handle = solidBitmap(28, 13, kHandle);
+    CBitmap* knobStrip = rowCodedBitmap(28, 2400);
+    CBitmap* buttonImage = rowCodedBitmap(102, 28);
     frame->setBackground(background);
     auto* slider = new CHorizontalSlider(CRect(25, 18, 259, 31), editor, 0, CPoint(0, 0), 234,
                                          handle, track, CPoint(0, 0), kLeft);
@@ -183,3 +182,8 @@ int main() {
     std::printf("%s\n", failures ? "FAILED" : "PASSED");
     return failures ? 1 : 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main() { return grizzlewick::testing::runCheck(); }

@@ -14,6 +14,7 @@
 
 #include "tests/toolkit/toolkit_test_support.h"
 
+namespace grizzlewick::testing {
 namespace {
 
 constexpr CColor kBackground(30, 30, 30, 255);
@@ -74,9 +75,7 @@ public:
     std::thread::id owner = std::this_thread::get_id();
 };
 
-}  // namespace
-
-int main() {
+int runCheck() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW wc{};
     wc.lpfnWndProc = topProc;
@@ -90,19 +89,19 @@ int main() {
     ShowWindow(top, SW_SHOW);
     pumpMessages(50);
 
-    toolkit_test::Host host;
-    toolkit_test::FakeEffect effect;
-    auto* editor = new toolkit_test::TestEditor(&effect);  // deleted by the effect
+    Host host;
+    FakeEffect effect;
+    auto* editor = new TestEditor(&effect);  // deleted by the effect
     CFrame* frame = editor->openFrame(CRect(10, 10, 287, 70), top,
-                                      grizzlewick::platform::WindowKind::native);
+                                      platform::WindowKind::native);
     check(frame->isNativeWindow(), "frame opened a child window");
     if (!frame->isNativeWindow()) return 1;
     HWND child = static_cast<HWND>(frame->getSystemWindow());
     check(GetParent(child) == top, "the child window's parent is ours");
 
-    CBitmap* background = toolkit_test::solidBitmap(277, 60, kBackground);
-    CBitmap* track = toolkit_test::solidBitmap(234, 13, kTrack);
-    CBitmap* handle = toolkit_test::solidBitmap(28, 13, kHandle);
+    CBitmap* background = solidBitmap(277, 60, kBackground);
+    CBitmap* track = solidBitmap(234, 13, kTrack);
+    CBitmap* handle = solidBitmap(28, 13, kHandle);
     frame->setBackground(background);
     auto* slider = new CHorizontalSlider(CRect(25, 18, 259, 31), editor, 0, CPoint(0, 0), 234,
                                          handle, track, CPoint(0, 0), kLeft);
@@ -169,3 +168,8 @@ int main() {
     std::printf("%s\n", failures ? "FAILED" : "PASSED");
     return failures ? 1 : 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main() { return grizzlewick::testing::runCheck(); }
