@@ -18,10 +18,11 @@
 
 #include "tools/module_loader.h"
 
+namespace grizzlewick {
 namespace {
 
-using grizzlewick::tools::EntryProc;
-using grizzlewick::tools::LoadedModule;
+using tools::EntryProc;
+using tools::LoadedModule;
 
 constexpr int kInstances = 100;
 
@@ -45,8 +46,8 @@ double heapBytes() {
 
 class Module {
 public:
-    explicit Module(const std::string& path) : module(grizzlewick::tools::loadModule(path.c_str())) {}
-    ~Module() { grizzlewick::tools::unloadModule(module); }
+    explicit Module(const std::string& path) : module(tools::loadModule(path.c_str())) {}
+    ~Module() { tools::unloadModule(module); }
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
     // Older modules export only main.
@@ -140,3 +141,4 @@ const bool registered = [] {
 }();
 
 }  // namespace
+}  // namespace grizzlewick

@@ -13,10 +13,10 @@
 #include "plugin/zorblin_edit.h"
 #include "tests/vst3/host_objects.h"
 
+namespace grizzlewick {
 namespace {
 
-using namespace grizzlewick;
-using namespace grizzlewick::vst3;
+using namespace vst3;
 
 constexpr int kBlock = 512;
 const std::pair<int32, float> kEverythingOn[] = {{kPreFilterType, 2.0f / 3}, {kPostFilterType, 1.0f / 3}, {kWetDry, 0.5f}};
@@ -104,3 +104,4 @@ BENCHMARK(Vst2Record)->ArgName("changes")->Arg(0)->Arg(1);
 BENCHMARK(Vst3Component)->ArgName("changes")->Arg(0)->Arg(1);
 
 }  // namespace
+}  // namespace grizzlewick

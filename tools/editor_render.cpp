@@ -11,6 +11,7 @@
 #include "host/fxp.h"
 #include "plugin/zorblin_edit.h"
 
+namespace grizzlewick::tools {
 namespace {
 
 vst::intptr VSTCALLBACK quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
@@ -55,8 +56,10 @@ int render(const char* out, const char* statePath) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::tools
 
 int main(int argc, char** argv) {
+    using namespace grizzlewick::tools;
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: %s OUT.png [STATE.fxp]\n", argv[0]);
         return 2;

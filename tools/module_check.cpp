@@ -19,8 +19,7 @@
 #include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
 
-using namespace grizzlewick::tools;
-
+namespace grizzlewick::tools {
 namespace {
 
 int passed = 0;
@@ -420,8 +419,10 @@ int runLoadState(const LoadedModule& m, const char* file) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::tools
 
 int main(int argc, char** argv) {
+    using namespace grizzlewick::tools;
     if (argc < 3) {
         std::printf("usage: module_check MODULE info|identity|golden|save-state|load-state|reload ...\n");
         return 2;

@@ -4,7 +4,7 @@
 #include "editor/toolkit/frame.h"
 #include "plugin/vst/audio_effect.h"
 
-AEffGUIEditor::AEffGUIEditor(vst::AudioEffect* effectToEdit) : vst::AEffEditor(effectToEdit) {}
+AEffGUIEditor::AEffGUIEditor(grizzlewick::vst::AudioEffect* effectToEdit) : grizzlewick::vst::AEffEditor(effectToEdit) {}
 
 AEffGUIEditor::~AEffGUIEditor() {
     if (frame) {
@@ -14,14 +14,14 @@ AEffGUIEditor::~AEffGUIEditor() {
     }
 }
 
-bool AEffGUIEditor::getRect(vst::ERect** ppRect) {
+bool AEffGUIEditor::getRect(grizzlewick::vst::ERect** ppRect) {
     if (!ppRect) return false;
     *ppRect = &rect;
     return true;
 }
 
 bool AEffGUIEditor::open(void* ptr) {
-    vst::AEffEditor::open(ptr);
+    grizzlewick::vst::AEffEditor::open(ptr);
     return true;
 }
 
@@ -31,7 +31,7 @@ void AEffGUIEditor::close() {
         frame = nullptr;
         old->forget();
     }
-    vst::AEffEditor::close();
+    grizzlewick::vst::AEffEditor::close();
 }
 
 void* AEffGUIEditor::getWindow() const { return frame ? frame->getSystemWindow() : nullptr; }

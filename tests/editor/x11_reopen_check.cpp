@@ -13,6 +13,7 @@
 
 #include "plugin/vst/aeffect.h"
 
+namespace grizzlewick::testing {
 namespace {
 
 using EntryProc = vst::AEffect* (*)(vst::audioMasterCallback);
@@ -45,9 +46,7 @@ int children(Display* display, Window parent, unsigned& width, unsigned& height)
     return static_cast<int>(n);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCheck(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: x11_reopen_check MODULE.so\n");
         return 2;
@@ -107,3 +106,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", failures ? "x11_reopen_check: FAILED" : "x11_reopen_check: all passed");
     return failures ? 1 : 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main(int argc, char** argv) { return grizzlewick::testing::runCheck(argc, argv); }

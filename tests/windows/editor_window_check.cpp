@@ -14,6 +14,7 @@
 
 #include "plugin/vst/aeffect.h"
 
+namespace grizzlewick::testing {
 namespace {
 
 using EntryProc = vst::AEffect*(VSTCALLBACK*)(vst::audioMasterCallback);
@@ -104,9 +105,7 @@ bool countMarks(HWND window, int& blue, int& green) {
     return ok;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCheck(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: editor_window_check MODULE.dll\n");
         return 2;
@@ -231,3 +230,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", failures ? "editor_window_check: FAILED" : "editor_window_check: all passed");
     return failures ? 1 : 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main(int argc, char** argv) { return grizzlewick::testing::runCheck(argc, argv); }

@@ -16,6 +16,7 @@
 #include "plugin/vst/aeffect.h"
 #include "tests/support/float_bits.h"
 
+namespace grizzlewick::testing {
 namespace {
 
 using EntryProc = vst::AEffect*(VSTCALLBACK*)(vst::audioMasterCallback);
@@ -113,9 +114,7 @@ bool checkFile(EntryProc entry, const char* path) {
     return ok;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCheck(int argc, char** argv) {
     if (argc < 3) {
         std::printf("usage: fxp_load_check MODULE.dll FILE.fxp...\n");
         return 2;
@@ -136,3 +135,8 @@ int main(int argc, char** argv) {
     FreeLibrary(module);
     return failed ? 1 : 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main(int argc, char** argv) { return grizzlewick::testing::runCheck(argc, argv); }

@@ -51,6 +51,7 @@ extern "C" std::intptr_t misalignedCall(const void* fn, const std::uint32_t* arg
 extern "C" float misalignedCallFloat(const void* fn, const std::uint32_t* args, int count)
     __asm__("_misalignedCall");
 
+namespace grizzlewick::testing {
 namespace {
 
 int failures = 0;
@@ -91,9 +92,7 @@ std::intptr_t dispatch(vst::AEffect* e, vst::int32 op, vst::int32 index, vst::in
     return misalignedCall(reinterpret_cast<const void*>(e->dispatcher), args, 6);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCheck(int argc, char** argv) {
     if (argc < 2) {
         std::printf("usage: misaligned_stack_check MODULE.dll\n");
         return 2;
@@ -148,3 +147,8 @@ int main(int argc, char** argv) {
     std::printf("%d passed, %d failed\n", checks - failures, failures);
     return failures ? 1 : 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main(int argc, char** argv) { return grizzlewick::testing::runCheck(argc, argv); }
