@@ -5,6 +5,8 @@
 
 #include "editor/toolkit/bitmap.h"
 
+namespace grizzlewick {
+
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
@@ -100,3 +102,5 @@ bool CAnimKnob::onWheel(const CPoint&, const float& distance, const CButtonState
     endEdit();
     return true;
 }
+
+}  // namespace grizzlewick

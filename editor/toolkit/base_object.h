@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace grizzlewick {
+
 enum CMessageResult { kMessageUnknown = 0, kMessageNotified = 1 };
 
 class CBaseObject {
@@ -35,3 +37,5 @@ public:
 private:
     std::atomic<std::int32_t> nbReference{1};
 };
+
+}  // namespace grizzlewick

@@ -6,6 +6,8 @@
 #include "editor/toolkit/bitmap.h"
 #include "editor/toolkit/frame.h"
 
+namespace grizzlewick {
+
 namespace {
 float clampUnit(float v) {
     if (!(v > 0.0f)) return 0.0f;  // also NaN
@@ -90,3 +92,5 @@ bool CControl::changeValue(float newValue) {
     valueChanged();
     return true;
 }
+
+}  // namespace grizzlewick

@@ -7,6 +7,8 @@
 #include "editor/toolkit/control_listener.h"
 #include "editor/toolkit/view.h"
 
+namespace grizzlewick {
+
 class CBitmap;
 
 class CControl : public CView {
@@ -78,3 +80,5 @@ protected:
     CBitmap* background = nullptr;
     int editing = 0;
 };
+
+}  // namespace grizzlewick

@@ -4,7 +4,9 @@
 #include "editor/toolkit/frame.h"
 #include "plugin/vst/audio_effect.h"
 
-AEffGUIEditor::AEffGUIEditor(grizzlewick::vst::AudioEffect* effectToEdit) : grizzlewick::vst::AEffEditor(effectToEdit) {}
+namespace grizzlewick {
+
+AEffGUIEditor::AEffGUIEditor(vst::AudioEffect* effectToEdit) : vst::AEffEditor(effectToEdit) {}
 
 AEffGUIEditor::~AEffGUIEditor() {
     if (frame) {
@@ -14,14 +16,14 @@ AEffGUIEditor::~AEffGUIEditor() {
     }
 }
 
-bool AEffGUIEditor::getRect(grizzlewick::vst::ERect** ppRect) {
+bool AEffGUIEditor::getRect(vst::ERect** ppRect) {
     if (!ppRect) return false;
     *ppRect = &rect;
     return true;
 }
 
 bool AEffGUIEditor::open(void* ptr) {
-    grizzlewick::vst::AEffEditor::open(ptr);
+    vst::AEffEditor::open(ptr);
     return true;
 }
 
@@ -31,13 +33,13 @@ void AEffGUIEditor::close() {
         frame = nullptr;
         old->forget();
     }
-    grizzlewick::vst::AEffEditor::close();
+    vst::AEffEditor::close();
 }
 
 void* AEffGUIEditor::getWindow() const { return frame ? frame->getSystemWindow() : nullptr; }
 
 int AEffGUIEditor::getEventSource() const {
-    const grizzlewick::platform::Window* window = frame ? frame->getPlatformWindow() : nullptr;
+    const platform::Window* window = frame ? frame->getPlatformWindow() : nullptr;
     return window ? window->eventSource() : -1;
 }
 
@@ -55,7 +57,7 @@ void AEffGUIEditor::hostIdle() {
         pumped->pumpPlatformEvents();
         pumped->forget();
     }
-    grizzlewick::platform::runDueTimers();
+    platform::runDueTimers();
     idle();
     inHostIdle = false;
 }
@@ -76,3 +78,5 @@ void AEffGUIEditor::doIdleStuff() {
     if (effect) effect->masterIdle();
     inIdleStuff = false;
 }
+
+}  // namespace grizzlewick

@@ -1,10 +1,12 @@
-// The bridge between the host's editor requests (grizzlewick::vst::AEffEditor) and the toolkit.
+// The bridge between the host's editor requests (vst::AEffEditor) and the toolkit.
 #pragma once
 
 #include <cstdint>
 
 #include "plugin/vst/aeff_editor.h"
 #include "plugin/vst/aeffect.h"
+
+namespace grizzlewick {
 
 class CFrame;
 
@@ -25,15 +27,15 @@ protected:
     CFrame* frame = nullptr;  // null until the first open
 };
 
-class AEffGUIEditor : public grizzlewick::vst::AEffEditor, public VSTGUIEditorInterface {
+class AEffGUIEditor : public vst::AEffEditor, public VSTGUIEditorInterface {
 public:
-    // Thread that creates the effect. Registers with the effect (grizzlewick::vst::AEffEditor).
-    explicit AEffGUIEditor(grizzlewick::vst::AudioEffect* effect);
+    // Thread that creates the effect. Registers with the effect (vst::AEffEditor).
+    explicit AEffGUIEditor(vst::AudioEffect* effect);
     // Releases a frame that is still held.
     ~AEffGUIEditor() override;
 
     // UI thread: the rectangle in `rect`, which derived editors fill in their constructor.
-    bool getRect(grizzlewick::vst::ERect** ppRect) override;
+    bool getRect(vst::ERect** ppRect) override;
     // UI thread: records the parent window. A derived open builds the frame; if it replaces
     // one, it must forget the old one first.
     bool open(void* ptr) override;
@@ -63,9 +65,11 @@ public:
     bool isInIdleStuff() const { return inIdleStuff; }
 
 protected:
-    grizzlewick::vst::ERect rect{};
+    vst::ERect rect{};
 
 private:
     bool inIdleStuff = false;
     bool inHostIdle = false;
 };
+
+}  // namespace grizzlewick

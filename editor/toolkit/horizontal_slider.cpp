@@ -5,6 +5,8 @@
 
 #include "editor/toolkit/bitmap.h"
 
+namespace grizzlewick {
+
 CHorizontalSlider::CHorizontalSlider(const CRect& rect, CControlListener* controlListener,
                                      std::int32_t controlTag, const CPoint& handleOffsetPoint,
                                      std::int32_t range, CBitmap* handleBitmap,
@@ -113,3 +115,5 @@ bool CHorizontalSlider::onWheel(const CPoint&, const float& distance, const CBut
     endEdit();
     return true;
 }
+
+}  // namespace grizzlewick

@@ -6,6 +6,8 @@
 
 #include "editor/toolkit/bitmap.h"
 
+namespace grizzlewick {
+
 CHorizontalSwitch::CHorizontalSwitch(const CRect& rect, CControlListener* controlListener,
                                      std::int32_t controlTag, CBitmap* backgroundBitmap,
                                      const CPoint& offsetPoint)
@@ -73,3 +75,5 @@ CMouseEventResult CHorizontalSwitch::onMouseUp(CPoint&, const CButtonState&) {
     endEdit();
     return kMouseEventHandled;
 }
+
+}  // namespace grizzlewick
