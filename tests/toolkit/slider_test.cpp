@@ -7,8 +7,6 @@
 namespace grizzlewick::testing {
 namespace {
 
-constexpr CColor kTrack(0, 0, 200, 255);
-constexpr CColor kHandle(200, 0, 0, 255);
 constexpr int kTag = 2;
 
 struct SliderFixture {

@@ -134,6 +134,11 @@ inline std::vector<std::uint8_t> solidPixels(int w, int h, CColor c) {
     return px;
 }
 
+// The colours of the solid images of a slider on its frame, in the slider tests and checks.
+constexpr CColor kBackground(30, 30, 30, 255);
+constexpr CColor kTrack(0, 0, 200, 255);
+constexpr CColor kHandle(200, 0, 0, 255);
+
 inline CBitmap* solidBitmap(int w, int h, CColor c) {
     return new CBitmap(w, h, solidPixels(w, h, c).data());
 }
