@@ -26,6 +26,33 @@ HAS_EDITOR = 0x1        # effFlagsHasEditor
 UNIQUE_ID = 0x5178546D  # 'QxTm'
 
 
+def check_index(cache_home, module, expect_editor, flags, failures):
+    """The one index file the scanner wrote: one VST2Info entry with the module's identity."""
+    caches = glob.glob(os.path.join(cache_home, "ardour*", "vst", "*.v2i"))
+    if len(caches) != 1:
+        failures.append(f"expected one index file under {cache_home}, found {len(caches)}")
+    else:
+        print(f"index file: {caches[0]}")
+        root = ET.parse(caches[0]).getroot()
+        entries = root.findall("VST2Info")
+        expected = {
+            "id": str(UNIQUE_ID), "name": "Grizzlewick", "creator": "Ostrolume", "category": "Effect",
+            "n_inputs": "2", "n_outputs": "2", "is_instrument": "0", "can_process_replace": "1",
+            "has_editor": expect_editor,
+        }
+        if root.tag != "VST2Cache" or root.get("binary") != module:
+            failures.append(f"the index is not a VST2Cache for {module}")
+        if len(entries) != 1:
+            failures.append(f"expected one VST2Info entry, found {len(entries)}")
+        else:
+            for key, want in expected.items():
+                got = entries[0].get(key)
+                if got != want:
+                    failures.append(f"{key} is {got!r}, expected {want!r}")
+            print(f"checked {', '.join(f'{k}={v}' for k, v in expected.items())} "
+                  f"(module flags 0x{flags})")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--scanner", required=True)
@@ -63,29 +90,7 @@ def main():
     if "Found Plugin:" not in r.stdout or "Grizzlewick" not in r.stdout:
         failures.append("the scanner reports no plug-in named Grizzlewick")
 
-    caches = glob.glob(os.path.join(env["XDG_CACHE_HOME"], "ardour*", "vst", "*.v2i"))
-    if len(caches) != 1:
-        failures.append(f"expected one index file under {env['XDG_CACHE_HOME']}, found {len(caches)}")
-    else:
-        print(f"index file: {caches[0]}")
-        root = ET.parse(caches[0]).getroot()
-        entries = root.findall("VST2Info")
-        expected = {
-            "id": str(UNIQUE_ID), "name": "Grizzlewick", "creator": "Ostrolume", "category": "Effect",
-            "n_inputs": "2", "n_outputs": "2", "is_instrument": "0", "can_process_replace": "1",
-            "has_editor": expect_editor,
-        }
-        if root.tag != "VST2Cache" or root.get("binary") != module:
-            failures.append(f"the index is not a VST2Cache for {module}")
-        if len(entries) != 1:
-            failures.append(f"expected one VST2Info entry, found {len(entries)}")
-        else:
-            for key, want in expected.items():
-                got = entries[0].get(key)
-                if got != want:
-                    failures.append(f"{key} is {got!r}, expected {want!r}")
-            print(f"checked {', '.join(f'{k}={v}' for k, v in expected.items())} "
-                  f"(module flags 0x{flags.group(1)})")
+    check_index(env["XDG_CACHE_HOME"], module, expect_editor, flags.group(1), failures)
     for f in failures:
         print("FAIL: " + f)
     print("PASS" if not failures else "FAIL")
