@@ -1,5 +1,6 @@
 #include "editor/toolkit/control.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -36,12 +37,14 @@ void CControl::setValue(float val) { value.store(clampUnit(val), std::memory_ord
 
 void CControl::setDefaultValue(float val) { defaultValue = clampUnit(val); }
 
+std::int32_t CControl::nearestStep(std::int32_t count) const {
+    if (count <= 1) return 0;
+    const double k = std::floor(static_cast<double>(getValue()) * (count - 1) + 0.5);
+    return static_cast<std::int32_t>(std::min<double>(std::max(k, 0.0), count - 1));
+}
+
 void CControl::setBackground(CBitmap* bitmap) {
-    if (bitmap == background) return;
-    if (bitmap) bitmap->remember();
-    if (background) background->forget();
-    background = bitmap;
-    setDirty(true);
+    if (holdInstead(background, bitmap)) setDirty(true);
 }
 
 void CControl::valueChanged() {

@@ -70,6 +70,9 @@ protected:
     float wheelStep(float notches, const CButtonState& buttons) const;
     // Sets the value and reports it if it changed; true if it changed.
     bool changeValue(float newValue);
+    // The value as the nearest of `count` evenly spaced steps, 0 … count - 1 (a knob's image,
+    // a switch's position); 0 when there are fewer than two.
+    std::int32_t nearestStep(std::int32_t count) const;
 
     CControlListener* listener;
     std::int32_t tag;

@@ -47,11 +47,7 @@ bool CFrame::isTypeOf(const char* type) const {
 }
 
 void CFrame::setBackground(CBitmap* bitmap) {
-    if (bitmap == background) return;
-    if (bitmap) bitmap->remember();
-    if (background) background->forget();
-    background = bitmap;
-    invalid();
+    if (holdInstead(background, bitmap)) invalid();
 }
 
 void CFrame::setBackgroundColor(const CColor& color) {

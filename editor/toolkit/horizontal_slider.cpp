@@ -33,11 +33,7 @@ bool CHorizontalSlider::isTypeOf(const char* type) const {
 }
 
 void CHorizontalSlider::setHandle(CBitmap* bitmap) {
-    if (bitmap == handle) return;
-    if (bitmap) bitmap->remember();
-    if (handle) handle->forget();
-    handle = bitmap;
-    setDirty(true);
+    if (holdInstead(handle, bitmap)) setDirty(true);
 }
 
 CCoord CHorizontalSlider::handleWidth() const { return handle ? handle->getWidth() : 0; }

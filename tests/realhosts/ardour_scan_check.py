@@ -21,6 +21,8 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+from hostenv import own_home, report
+
 SKIP = 77
 HAS_EDITOR = 0x1        # effFlagsHasEditor
 UNIQUE_ID = 0x5178546D  # 'QxTm'
@@ -75,11 +77,7 @@ def main():
 
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
-    env = dict(os.environ, LD_LIBRARY_PATH=args.libs, HOME=os.path.join(work, "home"),
-               XDG_CACHE_HOME=os.path.join(work, "cache"), XDG_CONFIG_HOME=os.path.join(work, "config"),
-               XDG_DATA_HOME=os.path.join(work, "data"))
-    for d in ("HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"):
-        os.makedirs(env[d], exist_ok=True)
+    env = own_home(os.path.join(work, "home"), LD_LIBRARY_PATH=args.libs)
     cmd = [args.scanner, "-f", "-v", module]
     r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env, timeout=120)
     print("$ " + " ".join(cmd))
@@ -91,10 +89,7 @@ def main():
         failures.append("the scanner reports no plug-in named Grizzlewick")
 
     check_index(env["XDG_CACHE_HOME"], module, expect_editor, flags.group(1), failures)
-    for f in failures:
-        print("FAIL: " + f)
-    print("PASS" if not failures else "FAIL")
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":

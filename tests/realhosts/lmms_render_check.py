@@ -25,6 +25,7 @@ import subprocess
 import sys
 
 import wavfile
+from hostenv import report
 
 SKIP = 77
 RATE = 44100
@@ -208,11 +209,7 @@ def main():
         problems = problems_of(args, work, wav, lmms_out, host_out, chunk)
     except Failed as e:
         return fail(str(e))
-    for p in problems:
-        print("FAIL: " + p)
-    ok = not problems
-    print("PASS" if ok else "FAIL")
-    return 0 if ok else 1
+    return report(problems)
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ struct ButtonFixture {
     }
     int rowAt(int y) { return codedRow(editor.getFrame()->getSurface().getPixel(100, y)); }
 
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     TestEditor editor;
     COnOffButton* button;

@@ -51,7 +51,7 @@ TEST(GuiEditor, RegistersWithTheEffectAndReportsItsRectangle) {
 }
 
 TEST(GuiEditor, BeginAndEndEditReachTheHostWithTheTag) {
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     TestEditor editor(&effect);
     CFrame* frame = editor.openFrame(CRect(0, 0, 50, 50));
@@ -71,7 +71,7 @@ TEST(GuiEditor, BeginAndEndEditReachTheHostWithTheTag) {
 }
 
 TEST(GuiEditor, DoIdleStuffRunsTheIdlePassRepaintsAndLetsTheHostBreathe) {
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     TestEditor editor(&effect);
     CFrame* frame = editor.openFrame(CRect(0, 0, 50, 50));
@@ -104,7 +104,7 @@ TEST(GuiEditor, DoIdleStuffRunsTheIdlePassRepaintsAndLetsTheHostBreathe) {
 }
 
 TEST(GuiEditor, HostIdlePumpsTheWindowFiresTimersAndRunsIdle) {
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     TestEditor editor(&effect);
     platform::setFakeClock(true);

@@ -42,7 +42,7 @@ struct KnobFixture {
         window().mouseUp(last.x, last.y, buttons);
     }
 
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     TestEditor editor;
     CAnimKnob* knob;

@@ -48,7 +48,7 @@ TEST(RefCount, NewObjectsHoldOneAndEachOwnerItsOwn) {
 
 TEST(RefCount, BitmapsSurviveAnyNumberOfFramesAndDieOnceAtTheEnd) {
     // As the editor does: six images loaded once, a new frame with ten controls per open.
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     int deaths[6] = {};
     std::vector<CBitmap*> images;

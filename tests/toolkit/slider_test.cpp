@@ -26,7 +26,7 @@ struct SliderFixture {
     platform::HeadlessWindow& window() { return editor.window(); }
     float value() const { return slider->getValue(); }
 
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     TestEditor editor;
     CHorizontalSlider* slider;

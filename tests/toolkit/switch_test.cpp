@@ -22,7 +22,7 @@ struct SwitchFixture {
     ~SwitchFixture() { strip->forget(); }
     platform::HeadlessWindow& window() { return editor.window(); }
 
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     TestEditor editor;
     CBitmap* strip;
@@ -105,7 +105,7 @@ public:
 };
 
 TEST(Switch, ADerivedSwitchWorksOnTheBaseMachinery) {
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     TestEditor editor(&effect);
     editor.openFrame(CRect(0, 0, 277, 340));

@@ -136,7 +136,7 @@ struct ChildWindow {
 
 // Free click at x 40 (handle centre there), drag to 142: the handle centre ends at 142.
 void checkTheDrag(TestEditor& editor, const ChildWindow& child, CHorizontalSlider* slider,
-                  const Host& host, const FakeEffect& effect) {
+                  const RecordingHost& host, const FakeEffect& effect) {
     const std::string& id = child.id;
     check(xdotool(editor, {"mousemove", "--window", id, "40", "24", "mousedown", "1",
                            "mousemove", "--window", id, "80", "26",
@@ -180,7 +180,7 @@ int runCheck() {
     }
     Window top = mapTopWindow(display);
 
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     auto* editor = new TestEditor(&effect);  // deleted by the effect
     CFrame* frame = editor->openFrame(CRect(10, 10, 287, 70),

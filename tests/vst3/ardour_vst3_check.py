@@ -38,6 +38,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "realhosts"))
 import wavfile  # noqa: E402
+from hostenv import own_home, report  # noqa: E402
 
 SKIP = 77
 RATE = 44100
@@ -82,10 +83,7 @@ class Ardour:
         self.export = shutil.which(f"ardour{version}-export")
         self.work = os.path.abspath(work)
         home = os.path.join(self.work, "home")
-        self.env = dict(os.environ, HOME=home, XDG_CACHE_HOME=os.path.join(home, "cache"),
-                        XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"))
-        for d in ("XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"):
-            os.makedirs(self.env[d], exist_ok=True)
+        self.env = own_home(home)
         # Installed as a user installs it: into ~/.vst3.
         os.makedirs(os.path.join(home, ".vst3"))
         self.bundle = os.path.join(home, ".vst3", os.path.basename(bundle.rstrip("/")))
@@ -426,10 +424,7 @@ def main():
             failures = parameters_check(ardour)
     else:
         failures = render_check(ardour, args)
-    for f in failures:
-        print("FAIL: " + f)
-    print("PASS" if not failures else "FAIL")
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@
 
 #include "plugin/vst/aeffect.h"
 #include "tests/support/check_report.h"
+#include "tests/support/win32_capture.h"
 
 namespace grizzlewick::testing {
 namespace {
@@ -69,36 +70,15 @@ int dragY(int s) { return 200 - 80 * s / kSteps; }
 // The window's pixels in the shaper area: how many are pure blue and pure green (a marked
 // step is two pixels high).
 bool countMarks(HWND window, int& blue, int& green) {
-    HDC dc = GetDC(window);
-    if (!dc) return false;
-    HDC memory = CreateCompatibleDC(dc);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 277;
-    info.bmiHeader.biHeight = -340;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool ok = bitmap && bits;
-    if (ok) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        ok = BitBlt(memory, 0, 0, 277, 340, dc, 0, 0, SRCCOPY) != 0;
-        GdiFlush();
-        const auto* px = static_cast<const std::uint32_t*>(bits);
-        for (int y = 103; ok && y < 231; ++y)
-            for (int x = 70; x < 198; ++x) {
-                const std::uint32_t p = px[y * 277 + x] & 0xFFFFFF;  // 0xRRGGBB
-                blue += p == 0x0000FF;
-                green += p == 0x00FF00;
-            }
-        SelectObject(memory, old);
-    }
-    if (bitmap) DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(window, dc);
-    return ok;
+    std::vector<std::uint8_t> rgba;
+    if (!captureWindowPixels(window, 277, 340, rgba)) return false;
+    for (int y = 103; y < 231; ++y)
+        for (int x = 70; x < 198; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * 277 + x) * 4];
+            blue += p[0] == 0 && p[1] == 0 && p[2] == 255;
+            green += p[0] == 0 && p[1] == 255 && p[2] == 0;
+        }
+    return true;
 }
 
 // A top-level window of ours, sized so that its client area fits the editor.

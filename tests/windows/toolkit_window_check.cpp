@@ -92,7 +92,7 @@ CHorizontalSlider* addSlider(TestEditor* editor, CFrame* frame) {
 }
 
 // Free click at 40, drag to 142 (below the slider on the way): the handle centre ends at 142.
-void checkTheDrag(HWND child, TestEditor* editor, CHorizontalSlider* slider, const Host& host,
+void checkTheDrag(HWND child, TestEditor* editor, CHorizontalSlider* slider, const RecordingHost& host,
                   const FakeEffect& effect) {
     post(child, WM_LBUTTONDOWN, MK_LBUTTON, 40, 24);
     check(GetCapture() == child, "the mouse is captured during the drag");
@@ -113,7 +113,7 @@ void checkTheDrag(HWND child, TestEditor* editor, CHorizontalSlider* slider, con
 }
 
 // Shift drags a tenth as fast; Ctrl + left restores the default without a drag.
-void checkTheModifiers(HWND child, CHorizontalSlider* slider, const Host& host) {
+void checkTheModifiers(HWND child, CHorizontalSlider* slider, const RecordingHost& host) {
     post(child, WM_LBUTTONDOWN, MK_LBUTTON, 142, 24);
     post(child, WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, 142, 24);
     post(child, WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, 162, 24);
@@ -149,7 +149,7 @@ int runCheck() {
     ShowWindow(top, SW_SHOW);
     pumpMessages(50);
 
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     auto* editor = new TestEditor(&effect);  // deleted by the effect
     CFrame* frame = editor->openFrame(CRect(10, 10, 287, 70), top,
