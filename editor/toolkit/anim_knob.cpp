@@ -93,9 +93,7 @@ CMouseEventResult CAnimKnob::onMouseUp(CPoint&, const CButtonState&) {
 }
 
 bool CAnimKnob::onWheel(const CPoint&, const float& distance, const CButtonState& buttons) {
-    beginEdit();
-    changeValue(getValue() + wheelStep(distance, buttons));
-    endEdit();
+    editByWheel(distance, buttons);
     return true;
 }
 

@@ -83,9 +83,11 @@ bool CControl::isTypeOf(const char* type) const {
 
 CView* CControl::newCopy() const { return new CControl(*this); }
 
-float CControl::wheelStep(float notches, const CButtonState& buttons) const {
+void CControl::editByWheel(float notches, const CButtonState& buttons) {
     const float step = notches * wheelInc;
-    return (buttons & kShift) ? step * 0.1f : step;
+    beginEdit();
+    changeValue(getValue() + ((buttons & kShift) ? step * 0.1f : step));
+    endEdit();
 }
 
 bool CControl::changeValue(float newValue) {

@@ -66,8 +66,9 @@ public:
     CView* newCopy() const override;
 
 protected:
-    // The value step for `notches` of the wheel with these buttons.
-    float wheelStep(float notches, const CButtonState& buttons) const;
+    // A wheel turn of `notches` with these buttons as one edit gesture: the value moves by
+    // wheelInc a notch (a tenth of that with Shift), framed by beginEdit and endEdit.
+    void editByWheel(float notches, const CButtonState& buttons);
     // Sets the value and reports it if it changed; true if it changed.
     bool changeValue(float newValue);
     // The value as the nearest of `count` evenly spaced steps, 0 … count - 1 (a knob's image,

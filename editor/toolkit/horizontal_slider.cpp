@@ -106,9 +106,7 @@ CMouseEventResult CHorizontalSlider::onMouseUp(CPoint&, const CButtonState&) {
 }
 
 bool CHorizontalSlider::onWheel(const CPoint&, const float& distance, const CButtonState& buttons) {
-    beginEdit();
-    changeValue(getValue() + wheelStep(distance, buttons));
-    endEdit();
+    editByWheel(distance, buttons);
     return true;
 }
 
