@@ -7,13 +7,12 @@
 #include "editor/my_ckick_shaper.h"
 #include "editor/platform/platform_headless.h"
 #include "plugin/zorblin_edit.h"
+#include "tests/support/quiet_host.h"
 
 namespace grizzlewick {
 namespace {
 
-vst::intptr VSTCALLBACK quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
+using testing::quietHost;
 
 // An effect with its editor open offscreen, for the length of one benchmark.
 struct OpenEditor {

@@ -17,18 +17,17 @@
 #include <vector>
 
 #include "tools/module_loader.h"
+#include "tests/support/quiet_host.h"
 
 namespace grizzlewick {
 namespace {
+
+using testing::quietHost;
 
 using tools::EntryProc;
 using tools::LoadedModule;
 
 constexpr int kInstances = 100;
-
-vst::intptr VSTCALLBACK quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
 
 double residentBytes() {
     long pages = 0, resident = 0;

@@ -12,18 +12,17 @@
 #include "plugin/vst3/vst3_identity.h"
 #include "plugin/zorblin_edit.h"
 #include "tests/vst3/host_objects.h"
+#include "tests/support/quiet_host.h"
 
 namespace grizzlewick {
 namespace {
+
+using testing::quietHost;
 
 using namespace vst3;
 
 constexpr int kBlock = 512;
 const std::pair<int32, float> kEverythingOn[] = {{kPreFilterType, 2.0f / 3}, {kPostFilterType, 1.0f / 3}, {kWetDry, 0.5f}};
-
-vst::intptr VSTCALLBACK silentHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
 
 struct Signal {
     Signal() : l(kBlock), r(kBlock), outL(kBlock), outR(kBlock) {
@@ -51,7 +50,7 @@ void fillChanges(testing::ParameterChanges& changes) {
 
 void Vst2Record(benchmark::State& st) {
     const bool withChanges = st.range(0) != 0;
-    vst::AudioEffect* effect = createEffectInstance(silentHost);
+    vst::AudioEffect* effect = createEffectInstance(quietHost);
     vst::AEffect* e = effect->getAeffect();
     for (const auto& [index, value] : kEverythingOn) e->setParameter(e, index, value);
     Signal s;

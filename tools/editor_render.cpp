@@ -10,13 +10,12 @@
 #include "editor/platform/platform_headless.h"
 #include "host/fxp.h"
 #include "plugin/zorblin_edit.h"
+#include "tests/support/quiet_host.h"
 
 namespace grizzlewick::tools {
 namespace {
 
-vst::intptr VSTCALLBACK quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
+using testing::quietHost;
 
 int render(const char* out, const char* statePath) {
     namespace platform = grizzlewick::platform;

@@ -7,17 +7,13 @@
 #include <vector>
 
 #include "plugin/zorblin.h"
+#include "tests/support/quiet_host.h"
 
 namespace grizzlewick::testing {
 namespace {
 
-vst::intptr VSTCALLBACK host(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*,
-                             float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
-
 int setChunkOnce(const std::uint8_t* data, std::size_t size) {
-    static Zorblin* effect = new Zorblin(host);
+    static Zorblin* effect = new Zorblin(quietHost);
     // A heap copy of exactly `size` bytes, so that one byte too far is caught.
     std::vector<std::uint8_t> block(data, data + size);
     if (effect->setChunk(size ? block.data() : nullptr, static_cast<vst::int32>(size), false) != 1)

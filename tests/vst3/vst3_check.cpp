@@ -33,6 +33,7 @@
 #include "tests/vst3/bundle_loader.h"
 #include "tests/vst3/host_objects.h"
 #include "tests/vst3/host_window.h"
+#include "tests/support/quiet_host.h"
 
 namespace grizzlewick::testing {
 namespace {
@@ -130,13 +131,9 @@ bool findClass(IPluginFactory* factory, PClassInfo& info) {
 
 // ---------------------------------------------------------------- the VST 2.4 module
 
-vst::intptr VSTCALLBACK vst2Host(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
-
 struct Vst2 {
     vst::AEffect* e = nullptr;
-    explicit Vst2(EntryProc entry) : e(entry ? entry(vst2Host) : nullptr) {}
+    explicit Vst2(EntryProc entry) : e(entry ? entry(quietHost) : nullptr) {}
     ~Vst2() {
         if (e) e->dispatcher(e, vst::effClose, 0, 0, nullptr, 0.0f);
     }

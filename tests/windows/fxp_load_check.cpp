@@ -15,15 +15,12 @@
 #include "host/fxp.h"
 #include "plugin/vst/aeffect.h"
 #include "tests/support/float_bits.h"
+#include "tests/support/quiet_host.h"
 
 namespace grizzlewick::testing {
 namespace {
 
 using EntryProc = vst::AEffect*(VSTCALLBACK*)(vst::audioMasterCallback);
-
-vst::intptr VSTCALLBACK hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
 
 std::uint32_t littleEndian(const unsigned char* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
@@ -65,7 +62,7 @@ bool checkFile(EntryProc entry, const char* path) {
         std::printf("FAIL %s: cannot read\n", path);
         return false;
     }
-    vst::AEffect* e = entry(hostCallback);
+    vst::AEffect* e = entry(quietHost);
     if (!e || e->magic != vst::kEffectMagic) {
         std::printf("FAIL %s: the module creates no effect\n", path);
         return false;
