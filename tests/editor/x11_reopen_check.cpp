@@ -4,7 +4,6 @@
 // 277 × 340 child window into ours and each close takes it away again, and that keyboard and
 // knob-mode requests get the answer "not used". Run under Xvfb; exit 77 = no display.
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,11 +11,10 @@
 #include <thread>
 
 #include "plugin/vst/aeffect.h"
+#include "tools/module_loader.h"
 
 namespace grizzlewick::testing {
 namespace {
-
-using EntryProc = vst::AEffect* (*)(vst::audioMasterCallback);
 
 int failures = 0;
 void check(bool ok, const std::string& what) {
@@ -53,13 +51,12 @@ int runCheck(int argc, char** argv) {
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 77;
-    void* module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        std::printf("FAIL %s\n", dlerror());
+    tools::LoadedModule module = tools::loadModule(argv[1]);
+    if (!module.handle) {
+        std::printf("FAIL %s\n", module.error.c_str());
         return 1;
     }
-    auto entry = reinterpret_cast<EntryProc>(dlsym(module, "VSTPluginMain"));
-    vst::AEffect* e = entry ? entry(hostCallback) : nullptr;
+    vst::AEffect* e = module.vstPluginMain ? module.vstPluginMain(hostCallback) : nullptr;
     if (!e) {
         std::printf("FAIL no effect\n");
         return 1;
@@ -102,7 +99,7 @@ int runCheck(int argc, char** argv) {
     dispatch(vst::effClose);
     XDestroyWindow(display, parent);
     XCloseDisplay(display);
-    dlclose(module);
+    tools::unloadModule(module);
     std::printf("%s\n", failures ? "x11_reopen_check: FAILED" : "x11_reopen_check: all passed");
     return failures ? 1 : 0;
 }

@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "plugin/vst/aeffect.h"
+#include "tools/module_loader.h"
 #include "tests/support/check_report.h"
 #include "tests/support/win32_capture.h"
 
 namespace grizzlewick::testing {
 namespace {
-
-using EntryProc = vst::AEffect*(VSTCALLBACK*)(vst::audioMasterCallback);
 
 int beginEdits = 0, endEdits = 0, automations = 0;
 
@@ -186,13 +185,12 @@ int runCheck(int argc, char** argv) {
         std::fprintf(stderr, "usage: editor_window_check MODULE.dll\n");
         return 2;
     }
-    HMODULE module = LoadLibraryA(argv[1]);
-    if (!module) {
-        std::printf("FAIL cannot load %s\n", argv[1]);
+    tools::LoadedModule module = tools::loadModule(argv[1]);
+    if (!module.handle) {
+        std::printf("FAIL cannot load %s: %s\n", argv[1], module.error.c_str());
         return 1;
     }
-    auto entry = reinterpret_cast<EntryProc>(reinterpret_cast<void*>(GetProcAddress(module, "VSTPluginMain")));
-    vst::AEffect* record = entry ? entry(hostCallback) : nullptr;
+    vst::AEffect* record = module.vstPluginMain ? module.vstPluginMain(hostCallback) : nullptr;
     if (!record || record->magic != vst::kEffectMagic) {
         std::printf("FAIL the module creates no effect\n");
         return 1;
@@ -226,7 +224,7 @@ int runCheck(int argc, char** argv) {
     DestroyWindow(host);
     fx.dispatch(vst::effMainsChanged, 0, 0);
     fx.dispatch(vst::effClose);
-    FreeLibrary(module);
+    tools::unloadModule(module);
     std::printf("%s\n", failures ? "editor_window_check: FAILED" : "editor_window_check: all passed");
     return failures ? 1 : 0;
 }

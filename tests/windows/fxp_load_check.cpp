@@ -14,13 +14,14 @@
 
 #include "host/fxp.h"
 #include "plugin/vst/aeffect.h"
+#include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
 #include "tests/support/quiet_host.h"
 
 namespace grizzlewick::testing {
 namespace {
 
-using EntryProc = vst::AEffect*(VSTCALLBACK*)(vst::audioMasterCallback);
+using tools::EntryProc;
 
 std::uint32_t littleEndian(const unsigned char* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
@@ -116,12 +117,12 @@ int runCheck(int argc, char** argv) {
         std::printf("usage: fxp_load_check MODULE.dll FILE.fxp...\n");
         return 2;
     }
-    HMODULE module = LoadLibraryA(argv[1]);
-    if (!module) {
-        std::printf("cannot load %s: error %lu\n", argv[1], static_cast<unsigned long>(GetLastError()));
+    tools::LoadedModule module = tools::loadModule(argv[1]);
+    if (!module.handle) {
+        std::printf("cannot load %s: %s\n", argv[1], module.error.c_str());
         return 1;
     }
-    auto entry = reinterpret_cast<EntryProc>(reinterpret_cast<void*>(GetProcAddress(module, "VSTPluginMain")));
+    const EntryProc entry = module.vstPluginMain;
     if (!entry) {
         std::printf("%s exports no VSTPluginMain\n", argv[1]);
         return 1;
@@ -129,7 +130,7 @@ int runCheck(int argc, char** argv) {
     int failed = 0;
     for (int i = 2; i < argc; ++i) failed += checkFile(entry, argv[i]) ? 0 : 1;
     std::printf("%d passed, %d failed\n", argc - 2 - failed, failed);
-    FreeLibrary(module);
+    tools::unloadModule(module);
     return failed ? 1 : 0;
 }
 

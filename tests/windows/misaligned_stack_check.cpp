@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plugin/vst/aeffect.h"
+#include "tools/module_loader.h"
 
 // misalignedCall(fn, args, count): calls the cdecl function fn with `count` 32-bit arguments,
 // arranged so that the stack pointer is 4 modulo 16 at the call (0 modulo 16 on entry, where
@@ -100,12 +101,12 @@ int runCheck(int argc, char** argv) {
     misalignedCall(reinterpret_cast<const void*>(&recordEntryStack), nullptr, 0);
     check(entryStack % 16 == 0, "the trampoline really leaves the stack off the expected grid");
 
-    HMODULE module = LoadLibraryA(argv[1]);
-    if (!module) {
-        std::printf("cannot load %s\n", argv[1]);
+    tools::LoadedModule module = tools::loadModule(argv[1]);
+    if (!module.handle) {
+        std::printf("cannot load %s: %s\n", argv[1], module.error.c_str());
         return 1;
     }
-    const void* entry = reinterpret_cast<const void*>(GetProcAddress(module, "VSTPluginMain"));
+    const void* entry = reinterpret_cast<const void*>(module.vstPluginMain);
     check(entry != nullptr, "VSTPluginMain exported");
     if (!entry) return 1;
 
@@ -143,7 +144,7 @@ int runCheck(int argc, char** argv) {
     check(finite, "processing");
 
     dispatch(e, vst::effClose, 0, 0, nullptr, 0.0f);
-    FreeLibrary(module);
+    tools::unloadModule(module);
     std::printf("%d passed, %d failed\n", checks - failures, failures);
     return failures ? 1 : 0;
 }
