@@ -7,12 +7,12 @@
 #include "editor/my_ckick_shaper.h"
 #include "editor/platform/platform_headless.h"
 #include "plugin/zorblin_edit.h"
-#include "tests/support/quiet_host.h"
+#include "tools/quiet_host.h"
 
 namespace grizzlewick {
 namespace {
 
-using testing::quietHost;
+using tools::quietHost;
 
 // An effect with its editor open offscreen, for the length of one benchmark.
 struct OpenEditor {

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "tools/module_loader.h"
-#include "tests/support/quiet_host.h"
+#include "tools/quiet_host.h"
 
 namespace grizzlewick {
 namespace {
 
-using testing::quietHost;
+using tools::quietHost;
 
 using tools::EntryProc;
 using tools::LoadedModule;

@@ -12,12 +12,12 @@
 #include "plugin/vst3/vst3_identity.h"
 #include "plugin/zorblin_edit.h"
 #include "tests/vst3/host_objects.h"
-#include "tests/support/quiet_host.h"
+#include "tools/quiet_host.h"
 
 namespace grizzlewick {
 namespace {
 
-using testing::quietHost;
+using tools::quietHost;
 
 using namespace vst3;
 

@@ -10,12 +10,10 @@
 #include "editor/platform/platform_headless.h"
 #include "host/fxp.h"
 #include "plugin/zorblin_edit.h"
-#include "tests/support/quiet_host.h"
+#include "tools/quiet_host.h"
 
 namespace grizzlewick::tools {
 namespace {
-
-using testing::quietHost;
 
 int render(const char* out, const char* statePath) {
     namespace platform = grizzlewick::platform;

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "plugin/zorblin.h"
-#include "tests/support/quiet_host.h"
+#include "tools/quiet_host.h"
 
 namespace grizzlewick::testing {
 namespace {
+
+using tools::quietHost;
 
 int setChunkOnce(const std::uint8_t* data, std::size_t size) {
     static Zorblin* effect = new Zorblin(quietHost);

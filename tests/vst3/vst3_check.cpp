@@ -33,10 +33,12 @@
 #include "tests/vst3/bundle_loader.h"
 #include "tests/vst3/host_objects.h"
 #include "tests/vst3/host_window.h"
-#include "tests/support/quiet_host.h"
+#include "tools/quiet_host.h"
 
 namespace grizzlewick::testing {
 namespace {
+
+using tools::quietHost;
 
 using tools::EntryProc;
 using tools::LoadedModule;

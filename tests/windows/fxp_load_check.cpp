@@ -16,10 +16,12 @@
 #include "plugin/vst/aeffect.h"
 #include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
-#include "tests/support/quiet_host.h"
+#include "tools/quiet_host.h"
 
 namespace grizzlewick::testing {
 namespace {
+
+using tools::quietHost;
 
 using tools::EntryProc;
 

@@ -4,10 +4,10 @@
 
 #include "plugin/vst/aeffect.h"
 
-namespace grizzlewick::testing {
+namespace grizzlewick::tools {
 
 inline vst::intptr VSTCALLBACK quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
     return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
 }
 
-}  // namespace grizzlewick::testing
+}  // namespace grizzlewick::tools
