@@ -1,12 +1,13 @@
-// The VST 3 component's processing beside the VST 2.4 module's record, the same effect with
-// every stage on, block size 512: what the format layer adds, without and with the host's
-// parameter changes (one per parameter at the block's start, and one in its middle, which
-// splits the block).
+// The VST 3 component's processing beside the VST 2.4 module's record (Vst2Record, the baseline
+// of both format layers), the same effect with every stage on, block size 512: what the format
+// layer adds, without and with the host's parameter changes (one per parameter at the block's
+// start, and one in its middle, which splits the block).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "bench/format_bench.h"
 #include "plugin/parameters.h"
 #include "plugin/vst3/factory.h"
 #include "plugin/vst3/vst3_identity.h"
@@ -17,29 +18,9 @@
 namespace grizzlewick {
 namespace {
 
+using namespace bench;
 using tools::quietHost;
-
 using namespace vst3;
-
-constexpr int kBlock = 512;
-const std::pair<int32, float> kEverythingOn[] = {{kPreFilterType, 2.0f / 3}, {kPostFilterType, 1.0f / 3}, {kWetDry, 0.5f}};
-
-struct Signal {
-    Signal() : l(kBlock), r(kBlock), outL(kBlock), outR(kBlock) {
-        std::uint32_t seed = 7;
-        for (int i = 0; i < kBlock; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            l[i] = static_cast<float>(static_cast<std::int32_t>(seed)) * (0.8f / 2147483648.0f);
-            r[i] = -0.7f * l[i];
-        }
-    }
-    std::vector<float> l, r, outL, outR;
-};
-
-void perFrame(benchmark::State& st) {
-    st.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(st.iterations()) * kBlock,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 // The parameter changes a host sends with every block: each parameter at 0, PostGain at 256.
 void fillChanges(testing::ParameterChanges& changes) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job on a fresh Debian machine: set up, build the three modules, show what they are,
 # then make the demo: a generated drum loop rendered through dist/Grizzlewick.so with every
-# factory preset, and a screenshot of the editor.
+# factory preset, and a screenshot of the editor; last, the pictures of the manual
+# (scripts/docs.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -18,3 +19,6 @@ done
 
 echo "== demo"
 bash "$root/scripts/demo.sh"
+
+echo "== the manual's pictures (docs/images/)"
+bash "$root/scripts/docs.sh"

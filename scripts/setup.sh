@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake g++ make pkg-config libgtest-dev libbenchmark-dev
+  cmake g++ make pkg-config libgtest-dev libbenchmark-dev zip unzip
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine wine32:i386 wine64
   xvfb xauth xdotool x11-apps imagemagick
@@ -12,6 +12,7 @@ PACKAGES=(
   sox clang libclang-rt-14-dev llvm
   fonts-dejavu-core python3 python3-pil
   lmms:i386 lmms-vst-server:i386 ardour dpf-plugins-vst
+  lv2-dev liblilv-dev lilv-utils serdi jalv jackd2 x11-utils
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -22,14 +22,16 @@ cmake --build "$asan" -j"$jobs"
 (cd "$asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" --timeout 900 -E 'exhaustive|realhost|lmms|ardour|[Xx]vfb|[Ww]indow|Debian|_dpf')
 
-echo "== thread sanitizer: processing while parameters change; the editor and toolkit across threads"
+echo "== thread sanitizer: processing while parameters change; the editor and toolkit across threads; LV2 state saved while running"
 tsan="$root/build-tsan"
 cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WINDOWS_MODULES=OFF \
   -DGRIZZLEWICK_SANITIZE=thread -DGRIZZLEWICK_DIST_DIR="$tsan/dist"
-cmake --build "$tsan" -j"$jobs" --target grz_plugin_tests grz_toolkit_tests grz_editor_tests grz_vst3_tests
+cmake --build "$tsan" -j"$jobs" --target grz_plugin_tests grz_toolkit_tests grz_editor_tests grz_vst3_tests \
+  grz_lv2_tests
 export TSAN_OPTIONS=halt_on_error=1
 "$tsan/tests/plugin/grz_plugin_tests" --gtest_filter='*WhileProcessing*'
 "$tsan/tests/vst3/grz_vst3_tests" --gtest_filter='*WhileProcessing*'
+"$tsan/tests/lv2/grz_lv2_tests" --gtest_filter='*WhileRunning*'
 "$tsan/tests/toolkit/grz_toolkit_tests"
 "$tsan/tests/editor/grz_editor_tests"
 unset TSAN_OPTIONS

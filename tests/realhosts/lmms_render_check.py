@@ -91,21 +91,6 @@ def render_with_lmms(lmms, with_xvfb, work, project, out):
     return r.stdout
 
 
-def compare(a, b, frames):
-    """Largest absolute difference over the first `frames` frames, the number of samples that
-    differ at all and the first frame where they do."""
-    worst, differing, first = 0.0, 0, None
-    for f in range(frames):
-        for c in range(2):
-            d = abs(a[f][c] - b[f][c])
-            if a[f][c] != b[f][c]:
-                differing += 1
-                if first is None:
-                    first = f
-            worst = max(worst, d)
-    return worst, differing, first
-
-
 class Failed(Exception):
     """A step that leaves nothing to compare after it."""
 
@@ -155,11 +140,11 @@ def problems_of(args, work, wav, lmms_out, host_out, chunk):
     if len(got.frames) < frames or len(want.frames) < frames:
         raise Failed(f"fewer than {frames} frames rendered")
 
-    worst, differing, first = compare(got.frames, want.frames, frames)
+    worst, differing, first = wavfile.compare(got.frames, want.frames, frames)
     print(f"compared {frames} frames ({frames // BLOCK} blocks of {BLOCK}): max |LMMS - host| = {worst:.9g}, "
           f"{differing} of {2 * frames} samples differ" + (f", first at frame {first}" if first is not None else ""))
     peak = max(abs(v) for fr in want.frames[:frames] for v in fr)
-    dry, _, _ = compare(got.frames, source.frames, frames)
+    dry, _, _ = wavfile.compare(got.frames, source.frames, frames)
     print(f"output peak {peak:.6g}; max |LMMS - input| = {dry:.6g}")
     problems = []
     if worst > args.max_diff:
@@ -173,7 +158,7 @@ def problems_of(args, work, wav, lmms_out, host_out, chunk):
         r = run([args.host, "render", args.so, wav, default_out, "--block", str(BLOCK)])
         if r is None or r.returncode != 0:
             raise Failed("grizzlewick-host render of the default state failed")
-        from_default, _, _ = compare(got.frames, wavfile.read(default_out).frames, frames)
+        from_default, _, _ = wavfile.compare(got.frames, wavfile.read(default_out).frames, frames)
         print(f"max |LMMS - default state| = {from_default:.6g}")
         if from_default == 0.0:
             problems.append("LMMS's output equals the default state's: the chunk was not applied")

@@ -71,3 +71,18 @@ def write_float(path, rate, frames):
 def f32(x):
     """x rounded to single precision, as the plug-in's arithmetic rounds each result."""
     return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def compare(a, b, frames):
+    """Largest absolute difference over the first `frames` frames, the number of samples that
+    differ at all and the first frame where they do."""
+    worst, differing, first = 0.0, 0, None
+    for f in range(frames):
+        for c in range(len(a[f])):
+            d = abs(a[f][c] - b[f][c])
+            if a[f][c] != b[f][c]:
+                differing += 1
+                if first is None:
+                    first = f
+            worst = max(worst, d)
+    return worst, differing, first

@@ -18,7 +18,9 @@ command -v Xvfb >/dev/null 2>&1 || { echo "with_xvfb: Xvfb not installed, skippe
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/with_xvfb.XXXXXX") || exit 1
 : >"$dir/display"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+# -noreset: a server that resets when its last client leaves refuses connections meanwhile, and
+# tests connect one program after another.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
 server=$!
 stop() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"; }
 trap 'stop; exit 143' INT TERM

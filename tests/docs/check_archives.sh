@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The release archives are complete: scripts/package.sh packs twice (same bytes both times), the
+# sums check, and each archive unpacked into an empty folder holds its modules, which load from
+# there, the presets and licence texts as committed, and a manual whose links all resolve there.
+# Usage: check_archives.sh ROOT DIST MODULE_CHECK VST3_CHECK
+#            [WIN32_MODULE_CHECK.exe WIN64_MODULE_CHECK.exe WIN32_VST3_CHECK.exe WIN64_VST3_CHECK.exe]
+# (the .exe checkers run under wine with the environment this script is given; without them the
+# Windows modules are compared with the built ones but not loaded).
+set -euo pipefail
+root=$1 dist=$2 module_check=$3 vst3_check=$4
+win32_check=${5:-} win64_check=${6:-} win32_vst3_check=${7:-} win64_vst3_check=${8:-}
+source "$(dirname "$0")/checks.sh"
+flags=31  # editor, replacing, program chunks
+
+bash "$root/scripts/package.sh" "$dist" "$work/first" >/dev/null
+bash "$root/scripts/package.sh" "$dist" "$work/second" >/dev/null
+for f in "$work"/first/*; do
+  cmp -s "$f" "$work/second/$(basename "$f")" || fail "$(basename "$f") differs between two runs"
+done
+(cd "$work/first" && sha256sum --quiet -c ./*-SHA256SUMS) || fail "the SHA-256 sums do not match"
+
+# The version in the names is the one the module reports.
+vendor=$("$module_check" "$dist/Grizzlewick.so" info | sed -n 's/^version .*(vendor \([0-9]*\))$/\1/p')
+version="$((vendor / 1000)).$((vendor / 100 % 10)).$((vendor % 100))"
+zip_file="$work/first/Grizzlewick-$version-windows.zip"
+tar_file="$work/first/Grizzlewick-$version-linux.tar.gz"
+for f in "$zip_file" "$tar_file" "$work/first/Grizzlewick-$version-SHA256SUMS"; do
+  [ -f "$f" ] || fail "no $(basename "$f") for version $version (vendor $vendor)"
+done
+
+# What both archives carry besides their modules, byte for byte as committed.
+check_common() {
+  local dir=$1 f
+  for f in $(cd "$root" && echo LICENSE THIRD-PARTY.md docs/manual.md docs/images/*.png presets/*.fxp); do
+    cmp -s "$root/$f" "$dir/$f" || fail "$(basename "$dir"): $f is not the committed one"
+  done
+  [ "$(cd "$dir" && echo presets/*)" = "$(cd "$root" && echo presets/*.fxp)" ] ||
+    fail "$(basename "$dir"): other presets than the committed ones"
+  [ -s "$dir/INSTALL.txt" ] || fail "$(basename "$dir"): no INSTALL.txt"
+  "${python[@]}" "$root/docs/tools/manual_links.py" "$dir/docs/manual.md" || fail "$(basename "$dir"): the manual's links"
+}
+
+# A bundle built into dist goes into the archive, whole.
+check_bundle() {
+  local dir=$1 name=$2
+  if [ -d "$dist/$name" ]; then
+    diff -r "$dist/$name" "$dir/$name" >/dev/null || fail "$(basename "$dir"): $name is not the built bundle"
+  fi
+}
+
+# Runs a checker, under wine for a Windows one; its output only when it fails.
+run_check() {
+  local what=$1
+  shift
+  case $1 in *.exe) set -- wine "$@" ;; esac
+  "$@" >"$work/check.log" 2>&1 || {
+    cat "$work/check.log"
+    fail "$what does not load from the unpacked archive"
+  }
+}
+
+mkdir "$work/windows"
+(cd "$work/windows" && unzip -q "$zip_file")
+win="$work/windows/Grizzlewick-$version-windows"
+check_common "$win"
+for pair in "Grizzlewick.dll:$win32_check" "Grizzlewick-x64.dll:$win64_check"; do
+  dll=${pair%%:*} check=${pair#*:}
+  cmp -s "$dist/$dll" "$win/$dll" || fail "$dll is not the built module"
+  [ -z "$check" ] || run_check "$dll" "$check" "$win/$dll" identity --flags "$flags"
+done
+check_bundle "$win" Grizzlewick.vst3
+if [ -d "$win/Grizzlewick.vst3" ]; then
+  for pair in "32:$win32_vst3_check" "64:$win64_vst3_check"; do
+    check=${pair#*:}
+    [ -z "$check" ] || run_check "Grizzlewick.vst3 (${pair%%:*}-bit Windows)" "$check" "$win/Grizzlewick.vst3" identity
+  done
+fi
+
+mkdir "$work/linux"
+(cd "$work/linux" && tar -xzf "$tar_file")
+linux="$work/linux/Grizzlewick-$version-linux"
+check_common "$linux"
+cmp -s "$dist/Grizzlewick.so" "$linux/Grizzlewick.so" || fail "Grizzlewick.so is not the built module"
+run_check Grizzlewick.so "$module_check" "$linux/Grizzlewick.so" identity --flags "$flags"
+check_bundle "$linux" Grizzlewick.vst3
+[ ! -d "$linux/Grizzlewick.vst3" ] || run_check Grizzlewick.vst3 "$vst3_check" "$linux/Grizzlewick.vst3" identity
+check_bundle "$linux" grizzlewick.lv2
+if [ -d "$linux/grizzlewick.lv2" ]; then
+  # The unpacked bundle alone on the LV2 path: its one plug-in is found and described there.
+  mkdir "$work/lv2"
+  ln -s "$linux/grizzlewick.lv2" "$work/lv2/"
+  uris=$(LV2_PATH="$work/lv2" lv2ls)
+  [ "$(echo "$uris" | grep -c .)" -eq 1 ] || fail "grizzlewick.lv2 holds $(echo "$uris" | grep -c .) plug-ins, not 1"
+  # lv2bench instantiates it from there and runs a few blocks: a line "SECONDS URI".
+  LV2_PATH="$work/lv2" lv2bench -n 4096 -b 512 "$uris" >"$work/lv2bench.txt" 2>&1 || true
+  grep -qE "^[0-9.]+ $uris\$" "$work/lv2bench.txt" || {
+    cat "$work/lv2bench.txt"
+    fail "grizzlewick.lv2 does not run from the unpacked archive"
+  }
+fi
+
+finish "archives of version $version complete"

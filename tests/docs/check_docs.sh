@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The manual's pictures are what scripts/docs.sh makes: regenerated into an empty folder, every
+# picture the manual shows comes out byte for byte as committed, and docs/images holds nothing
+# else. The manual's links all resolve, and its table of the editor's controls names for each
+# number the parameter that the numbered control edits.
+# Usage: check_docs.sh ROOT BUILD_DIR DIST_DIR EDITOR_LAYOUT_TOOL
+set -euo pipefail
+root=$1 build=$2 dist=$3 layout_tool=$4
+source "$(dirname "$0")/checks.sh"
+
+"${python[@]}" "$root/docs/tools/manual_links.py" "$root/docs/manual.md" || fail "the manual's links"
+
+bash "$root/scripts/docs.sh" "$build" "$dist" "$work/images" >/dev/null
+shown=$("${python[@]}" "$root/docs/tools/manual_links.py" --images "$root/docs/manual.md" | sort -u)
+for picture in $shown; do
+  name=${picture#images/}
+  if [ ! -f "$work/images/$name" ]; then
+    fail "scripts/docs.sh makes no $picture"
+  elif ! cmp -s "$work/images/$name" "$root/docs/$picture"; then
+    fail "$picture differs from what scripts/docs.sh makes now (run it and commit the result)"
+  fi
+done
+for file in "$root"/docs/images/* "$work"/images/*; do
+  echo "$shown" | grep -qx "images/$(basename "$file")" || fail "images/$(basename "$file") is not shown in the manual"
+done
+
+"$layout_tool" > "$work/layout.txt"
+"${python[@]}" "$root/tests/docs/check_editor_table.py" "$root" "$work/layout.txt" || fail "the table of controls"
+
+finish "the manual's $(echo "$shown" | wc -l) pictures are regenerated identically"
