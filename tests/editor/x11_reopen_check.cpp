@@ -11,20 +11,14 @@
 #include <thread>
 
 #include "plugin/vst/aeffect.h"
+#include "tests/support/check_report.h"
 #include "tools/module_loader.h"
+#include "tools/quiet_host.h"
 
 namespace grizzlewick::testing {
 namespace {
 
-int failures = 0;
-void check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok) ++failures;
-}
-
-vst::intptr hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
+using tools::quietHost;
 
 // Our window's children as the server sees them, with the size of the first.
 int children(Display* display, Window parent, unsigned& width, unsigned& height) {
@@ -56,7 +50,7 @@ int runCheck(int argc, char** argv) {
         std::printf("FAIL %s\n", module.error.c_str());
         return 1;
     }
-    vst::AEffect* e = module.vstPluginMain ? module.vstPluginMain(hostCallback) : nullptr;
+    vst::AEffect* e = module.vstPluginMain ? module.vstPluginMain(quietHost) : nullptr;
     if (!e) {
         std::printf("FAIL no effect\n");
         return 1;

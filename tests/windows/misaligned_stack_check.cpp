@@ -12,6 +12,7 @@
 
 #include "plugin/vst/aeffect.h"
 #include "tools/module_loader.h"
+#include "tools/quiet_host.h"
 
 // misalignedCall(fn, args, count): calls the cdecl function fn with `count` 32-bit arguments,
 // arranged so that the stack pointer is 4 modulo 16 at the call (0 modulo 16 on entry, where
@@ -73,11 +74,6 @@ extern "C" __attribute__((noinline)) int recordEntryStack() {
     return 0;
 }
 
-vst::intptr VSTCALLBACK host(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*,
-                             float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
-
 std::uint32_t word(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
 std::uint32_t word(float f) {
     std::uint32_t u;
@@ -110,7 +106,7 @@ int runCheck(int argc, char** argv) {
     check(entry != nullptr, "VSTPluginMain exported");
     if (!entry) return 1;
 
-    const std::uint32_t hostArg[1] = {word(reinterpret_cast<const void*>(&host))};
+    const std::uint32_t hostArg[1] = {word(reinterpret_cast<const void*>(&tools::quietHost))};
     auto* e = reinterpret_cast<vst::AEffect*>(misalignedCall(entry, hostArg, 1));
     check(e != nullptr, "construction");
     if (!e) return 1;
