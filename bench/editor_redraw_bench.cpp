@@ -7,21 +7,21 @@
 #include "editor/my_ckick_shaper.h"
 #include "editor/platform/platform_headless.h"
 #include "plugin/zorblin_edit.h"
+#include "tools/quiet_host.h"
 
+namespace grizzlewick {
 namespace {
 
-vst::intptr VSTCALLBACK quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
+using tools::quietHost;
 
 // An effect with its editor open offscreen, for the length of one benchmark.
 struct OpenEditor {
     OpenEditor() {
-        grizzlewick::platform::setDefaultWindowKind(grizzlewick::platform::WindowKind::headless);
-        effect = grizzlewick::createEffectInstance(&quietHost);
+        platform::setDefaultWindowKind(platform::WindowKind::headless);
+        effect = createEffectInstance(&quietHost);
         record = effect->getAeffect();
         record->dispatcher(record, vst::effEditOpen, 0, 0, nullptr, 0.0f);
-        editor = static_cast<grizzlewick::ADEditor*>(effect->getEditor());
+        editor = static_cast<ADEditor*>(effect->getEditor());
         frame = editor->getFrame();
     }
     ~OpenEditor() {
@@ -30,7 +30,7 @@ struct OpenEditor {
     }
     vst::AudioEffect* effect;
     vst::AEffect* record;
-    grizzlewick::ADEditor* editor;
+    ADEditor* editor;
     CFrame* frame;
 };
 
@@ -62,3 +62,4 @@ void BM_EditorIdlePass(benchmark::State& state) {
 BENCHMARK(BM_EditorIdlePass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace grizzlewick

@@ -1,5 +1,5 @@
-// What the format layers' benchmarks share: the VST 2.4 record as their baseline, the settings
-// (every stage on), the input block and the per-frame figure.
+// What the format layers' benchmarks share: the settings of their VST 2.4 baseline (every stage
+// on), the input block and the per-frame figure; the baseline's host is tools::quietHost.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -16,10 +16,6 @@ namespace grizzlewick::bench {
 constexpr int kBlock = 512;
 const std::pair<vst::int32, float> kEverythingOn[] = {
     {kPreFilterType, 2.0f / 3}, {kPostFilterType, 1.0f / 3}, {kWetDry, 0.5f}};
-
-inline vst::intptr VSTCALLBACK silentHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
 
 // One block of deterministic noise at -2 dBFS, the right channel a scaled mirror of the left.
 struct Signal {

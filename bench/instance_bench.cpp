@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "tools/module_loader.h"
+#include "tools/quiet_host.h"
 
+namespace grizzlewick {
 namespace {
 
-using grizzlewick::tools::EntryProc;
-using grizzlewick::tools::LoadedModule;
+using tools::quietHost;
+
+using tools::EntryProc;
+using tools::LoadedModule;
 
 constexpr int kInstances = 100;
-
-vst::intptr VSTCALLBACK quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
 
 double residentBytes() {
     long pages = 0, resident = 0;
@@ -45,8 +45,8 @@ double heapBytes() {
 
 class Module {
 public:
-    explicit Module(const std::string& path) : module(grizzlewick::tools::loadModule(path.c_str())) {}
-    ~Module() { grizzlewick::tools::unloadModule(module); }
+    explicit Module(const std::string& path) : module(tools::loadModule(path.c_str())) {}
+    ~Module() { tools::unloadModule(module); }
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
     // Older modules export only main.
@@ -140,3 +140,4 @@ const bool registered = [] {
 }();
 
 }  // namespace
+}  // namespace grizzlewick

@@ -12,10 +12,10 @@
 #include "plugin/lv2/port_layout.h"
 #include "plugin/parameters.h"
 
+namespace grizzlewick {
 namespace {
 
-using namespace grizzlewick;
-using namespace grizzlewick::bench;
+using namespace bench;
 
 void Lv2Run(benchmark::State& st) {
     const bool withChanges = st.range(0) != 0;
@@ -62,3 +62,4 @@ void Lv2Run(benchmark::State& st) {
 BENCHMARK(Lv2Run)->ArgName("changes")->Arg(0)->Arg(1);
 
 }  // namespace
+}  // namespace grizzlewick

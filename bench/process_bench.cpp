@@ -15,9 +15,8 @@
 
 #include "plugin/zorblin_straightforward.h"
 
+namespace grizzlewick {
 namespace {
-
-using grizzlewick::Zorblin;
 
 vst::intptr VSTCALLBACK silentHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr,
                                    void*, float) {
@@ -51,7 +50,7 @@ void run(benchmark::State& st, Zorblin& fx, Signal& s) {
     float* in[2] = {s.l.data(), s.r.data()};
     float* out[2] = {s.outL.data(), s.outR.data()};
     fx.processReplacing(in, out, kBlock);  // takes the coefficients: the chain copies them
-    grizzlewick::StraightforwardChain chain = grizzlewick::straightforwardChainOf(fx);
+    StraightforwardChain chain = straightforwardChainOf(fx);
     const bool straightforward = st.range(0) != 0;
     for (auto _ : st) {
         if (straightforward)
@@ -74,8 +73,6 @@ void configured(benchmark::State& st, std::initializer_list<Setting> settings, s
     s.noise(seed, 0.8f);
     run(st, fx, s);
 }
-
-using namespace grizzlewick;  // the parameter indices
 
 constexpr float kBandPass = 2.0f / 3;
 
@@ -119,3 +116,4 @@ BENCHMARK(ProcessEverythingOn)->ArgName("straightforward")->Arg(0)->Arg(1);
 BENCHMARK(ProcessSilenceAfterBurst)->ArgName("straightforward")->Arg(0)->Arg(1);
 
 }  // namespace
+}  // namespace grizzlewick

@@ -9,6 +9,7 @@
 
 #include "dsp/shaper_step.h"
 
+namespace grizzlewick {
 namespace {
 
 std::vector<float> realisticMagnitudes() {
@@ -34,7 +35,8 @@ void stepOverBuffer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<long>(input.size()));
 }
 
-BENCHMARK_TEMPLATE(stepOverBuffer, grizzlewick::shaperStep)->Name("ShaperStep/lookup");
-BENCHMARK_TEMPLATE(stepOverBuffer, grizzlewick::shaperStepReference)->Name("ShaperStep/reference");
+BENCHMARK_TEMPLATE(stepOverBuffer, shaperStep)->Name("ShaperStep/lookup");
+BENCHMARK_TEMPLATE(stepOverBuffer, shaperStepReference)->Name("ShaperStep/reference");
 
 }  // namespace
+}  // namespace grizzlewick

@@ -7,6 +7,7 @@
 
 #include "editor/toolkit/toolkit.h"
 
+namespace grizzlewick {
 namespace {
 
 // 128 one-unit segments of width 2 with a colour change each, like the shaper curve control.
@@ -29,7 +30,7 @@ struct EditorFrame {
     EditorFrame() {
         for (int i = 0; i < 6; ++i) images[i] = new CBitmap(128 + i);
         frame = new CFrame(CRect(0, 0, 277, 340), nullptr, nullptr,
-                           grizzlewick::platform::WindowKind::headless);
+                           platform::WindowKind::headless);
         frame->setBackground(images[0]);
         const double tops[4] = {18, 48, 78, 280};
         for (int i = 0; i < 4; ++i)
@@ -93,3 +94,4 @@ void BM_FullRepaint(benchmark::State& state) {
 BENCHMARK(BM_FullRepaint);
 
 }  // namespace
+}  // namespace grizzlewick

@@ -13,12 +13,14 @@
 #include "plugin/vst3/vst3_identity.h"
 #include "plugin/zorblin_edit.h"
 #include "tests/vst3/host_objects.h"
+#include "tools/quiet_host.h"
 
+namespace grizzlewick {
 namespace {
 
-using namespace grizzlewick;
-using namespace grizzlewick::vst3;
-using namespace grizzlewick::bench;
+using namespace bench;
+using tools::quietHost;
+using namespace vst3;
 
 // The parameter changes a host sends with every block: each parameter at 0, PostGain at 256.
 void fillChanges(testing::ParameterChanges& changes) {
@@ -29,7 +31,7 @@ void fillChanges(testing::ParameterChanges& changes) {
 
 void Vst2Record(benchmark::State& st) {
     const bool withChanges = st.range(0) != 0;
-    vst::AudioEffect* effect = createEffectInstance(silentHost);
+    vst::AudioEffect* effect = createEffectInstance(quietHost);
     vst::AEffect* e = effect->getAeffect();
     for (const auto& [index, value] : kEverythingOn) e->setParameter(e, index, value);
     Signal s;
@@ -82,3 +84,4 @@ BENCHMARK(Vst2Record)->ArgName("changes")->Arg(0)->Arg(1);
 BENCHMARK(Vst3Component)->ArgName("changes")->Arg(0)->Arg(1);
 
 }  // namespace
+}  // namespace grizzlewick

@@ -16,11 +16,10 @@
 #include "editor/toolkit/toolkit.h"
 #include "resources/resource_ids.h"
 
-class CMuteableHorizontalSwitch;
-class MyCKickShaper;
-
 namespace grizzlewick {
 
+class CMuteableHorizontalSwitch;
+class MyCKickShaper;
 class Zorblin;
 
 class ADEditor : public AEffGUIEditor, public CControlListener, public CBaseObject {

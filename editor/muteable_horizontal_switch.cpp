@@ -5,6 +5,8 @@
 
 #include "editor/toolkit/bitmap.h"
 
+namespace grizzlewick {
+
 CMuteableHorizontalSwitch::CMuteableHorizontalSwitch(const CRect& rect, CControlListener* controlListener,
                                                      std::int32_t controlTag, std::int32_t images,
                                                      CCoord imageHeight, std::int32_t positions,
@@ -57,3 +59,5 @@ CMouseEventResult CMuteableHorizontalSwitch::onMouseUp(CPoint&, const CButtonSta
 CMouseEventResult CMuteableHorizontalSwitch::onMouseMoved(CPoint&, const CButtonState&) {
     return kMouseEventHandled;
 }
+
+}  // namespace grizzlewick

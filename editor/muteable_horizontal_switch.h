@@ -7,6 +7,8 @@
 
 #include "editor/toolkit/horizontal_switch.h"
 
+namespace grizzlewick {
+
 class CMuteableHorizontalSwitch : public CHorizontalSwitch {
 public:
     // Clickable segments, the highest position a click selects and the divisor of the value.
@@ -46,3 +48,5 @@ private:
     std::int32_t maxPositions;
     CCoord frameHeight;
 };
+
+}  // namespace grizzlewick

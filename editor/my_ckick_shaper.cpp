@@ -4,6 +4,8 @@
 
 #include "editor/toolkit/draw_context.h"
 
+namespace grizzlewick {
+
 namespace {
 constexpr CColor kCurveRed(233, 0, 0, 255);
 constexpr CColor kLeftStepBlue(0, 0, 255, 255);
@@ -13,7 +15,7 @@ constexpr CColor kRightStepGreen(0, 255, 0, 255);
 MyCKickShaper::MyCKickShaper(const CRect& rect, CControlListener* controlListener,
                              std::int32_t controlTag, CBitmap* bitmap)
     : CControl(rect, controlListener, controlTag, bitmap), lastPoint(0, 0) {
-    for (int i = 0; i < grizzlewick::kTableSize; ++i) setTableEntry(i, grizzlewick::defaultTableEntry(i));
+    for (int i = 0; i < kTableSize; ++i) setTableEntry(i, defaultTableEntry(i));
 }
 
 bool MyCKickShaper::isTypeOf(const char* type) const {
@@ -22,7 +24,7 @@ bool MyCKickShaper::isTypeOf(const char* type) const {
 
 CView* MyCKickShaper::newCopy() const {
     auto* copy = new MyCKickShaper(size, listener, tag, nullptr);
-    for (int i = 0; i < grizzlewick::kTableSize; ++i) copy->setTableEntry(i, getTableEntry(i));
+    for (int i = 0; i < kTableSize; ++i) copy->setTableEntry(i, getTableEntry(i));
     copy->lastPoint = lastPoint;
     copy->leftStep = leftStep;
     copy->rightStep = rightStep;
@@ -33,7 +35,7 @@ void MyCKickShaper::draw(CDrawContext* context) {
     context->setDrawMode(kAliasing);
     context->setLineWidth(2);
     context->setFrameColor(kCurveRed);
-    for (int i = 0; i < grizzlewick::kTableSize; ++i) {
+    for (int i = 0; i < kTableSize; ++i) {
         const CColor& colour = i == leftStep ? kLeftStepBlue : i == rightStep ? kRightStepGreen : kCurveRed;
         context->setFrameColor(colour);
         const CCoord y = kOriginY + getTableEntry(i);
@@ -73,3 +75,5 @@ CMouseEventResult MyCKickShaper::onMouseUp(CPoint&, const CButtonState&) {
     if (listener) listener->valueChanged(this);
     return kMouseEventHandled;
 }
+
+}  // namespace grizzlewick

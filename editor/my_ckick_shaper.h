@@ -12,6 +12,8 @@
 #include "dsp/shaper_table.h"
 #include "editor/toolkit/control.h"
 
+namespace grizzlewick {
+
 class MyCKickShaper : public CControl {
 public:
     // The curve's origin in frame coordinates: entry i is drawn in column 70 + i at row
@@ -68,5 +70,7 @@ public:
 private:
     // Each entry is one 32-bit value written and read whole: a refresh on another thread may
     // write while the UI thread draws.
-    std::array<std::atomic<std::int32_t>, grizzlewick::kTableSize> table;
+    std::array<std::atomic<std::int32_t>, kTableSize> table;
 };
+
+}  // namespace grizzlewick

@@ -44,59 +44,87 @@ struct Result {
 
 using Clock = std::chrono::steady_clock;
 
-Result measure(const std::string& path, const std::string& label, int block, double seconds,
-               double rate, const std::vector<ParamAssignment>& sets) {
-    Plugin plugin(path, rate, block);
-    plugin.requireReplacing();
-    applyAssignments(plugin, sets);
-    const int nIn = plugin.numInputs();
-    const int nOut = plugin.numOutputs();
+// One second of the test signal fed to the effect block by block, walked through without
+// copying and wrapped round at its end.
+class BlockFeeder {
+public:
+    BlockFeeder(Plugin& plugin, int block, double rate)
+        : effect(plugin.effect()), nIn(plugin.numInputs()), block(block),
+          blockFrames(static_cast<std::size_t>(block)),
+          length(std::max(blockFrames, static_cast<std::size_t>(rate))),
+          signal(makeTestSignal(nIn, length, rate)),
+          outputs(static_cast<std::size_t>(plugin.numOutputs()), std::vector<float>(blockFrames)),
+          in(static_cast<std::size_t>(std::max(nIn, 1)), nullptr),
+          out(static_cast<std::size_t>(std::max(plugin.numOutputs(), 1)), nullptr),
+          silence(blockFrames, 0.0f) {
+        for (std::size_t c = 0; c < outputs.size(); ++c) out[c] = outputs[c].data();
+        if (outputs.empty()) out[0] = silence.data();
+    }
 
-    // One second of input, walked through block by block without copying.
-    const auto blockFrames = static_cast<std::size_t>(block);
-    const std::size_t length = std::max(blockFrames, static_cast<std::size_t>(rate));
-    const auto signal = makeTestSignal(nIn, length, rate);
-    std::vector<std::vector<float>> outputs(static_cast<std::size_t>(nOut), std::vector<float>(blockFrames));
-    std::vector<float*> in(static_cast<std::size_t>(std::max(nIn, 1)), nullptr);
-    std::vector<float*> out(static_cast<std::size_t>(std::max(nOut, 1)), nullptr);
-    for (int c = 0; c < nOut; ++c) out[static_cast<std::size_t>(c)] = outputs[static_cast<std::size_t>(c)].data();
-    std::vector<float> silence(blockFrames, 0.0f);
-    if (nOut == 0) out[0] = silence.data();
-    vst::AEffect* e = plugin.effect();
-    std::size_t offset = 0;
-    auto run = [&](int blocks) {
+    void run(int blocks) {
         for (int b = 0; b < blocks; ++b) {
             if (offset + blockFrames > length) offset = 0;
             for (int c = 0; c < nIn; ++c)
                 in[static_cast<std::size_t>(c)] =
                     const_cast<float*>(signal[static_cast<std::size_t>(c)].data()) + offset;
-            e->processReplacing(e, in.data(), out.data(), block);
+            effect->processReplacing(effect, in.data(), out.data(), block);
             offset += blockFrames;
         }
-    };
+    }
 
-    plugin.resume();
-    // Warm-up, which also finds how many blocks make a batch of about kBatchSeconds.
+private:
+    vst::AEffect* effect;
+    int nIn;
+    int block;
+    std::size_t blockFrames;
+    std::size_t length;
+    std::vector<std::vector<float>> signal;
+    std::vector<std::vector<float>> outputs;
+    std::vector<float*> in;
+    std::vector<float*> out;
+    std::vector<float> silence;
+    std::size_t offset = 0;
+};
+
+// Warm-up, which also finds how many blocks make a batch of about kBatchSeconds.
+int warmUpToBatchSize(BlockFeeder& feeder) {
     int warm = 0;
     const auto w0 = Clock::now();
     while (warm < 10 || Clock::now() - w0 < std::chrono::duration<double>(kBatchSeconds)) {
-        run(1);
+        feeder.run(1);
         ++warm;
     }
     const double perBlock = std::chrono::duration<double>(Clock::now() - w0).count() / warm;
-    Result r;
-    r.module = label;
-    r.blocksPerBatch = std::max(1, static_cast<int>(kBatchSeconds / std::max(perBlock, 1e-9)));
+    return std::max(1, static_cast<int>(kBatchSeconds / std::max(perBlock, 1e-9)));
+}
+
+// Nanoseconds per frame of each batch, for at least `seconds` and kMinBatches batches.
+std::vector<double> timeBatches(BlockFeeder& feeder, int blocksPerBatch, int block, double seconds) {
     std::vector<double> batches;
     const auto m0 = Clock::now();
     while ((static_cast<int>(batches.size()) < kMinBatches ||
             std::chrono::duration<double>(Clock::now() - m0).count() < seconds) &&
            static_cast<int>(batches.size()) < kMaxBatches) {
         const auto t0 = Clock::now();
-        run(r.blocksPerBatch);
+        feeder.run(blocksPerBatch);
         const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-        batches.push_back(ns / (static_cast<double>(r.blocksPerBatch) * block));
+        batches.push_back(ns / (static_cast<double>(blocksPerBatch) * block));
     }
+    return batches;
+}
+
+Result measure(const std::string& path, const std::string& label, int block, double seconds,
+               double rate, const std::vector<ParamAssignment>& sets) {
+    Plugin plugin(path, rate, block);
+    plugin.requireReplacing();
+    applyAssignments(plugin, sets);
+    BlockFeeder feeder(plugin, block, rate);
+
+    plugin.resume();
+    Result r;
+    r.module = label;
+    r.blocksPerBatch = warmUpToBatchSize(feeder);
+    std::vector<double> batches = timeBatches(feeder, r.blocksPerBatch, block, seconds);
     plugin.suspend();
     std::sort(batches.begin(), batches.end());
     const std::size_t n = batches.size();

@@ -2,6 +2,8 @@
 // it from exports.def). A C++ function may not be called main, hence the assembler name.
 #include "plugin/vst/aeffect.h"
 
+namespace vst = grizzlewick::vst;
+
 extern "C" vst::AEffect* VSTPluginMain(vst::audioMasterCallback audioMaster);
 extern "C" vst::AEffect* vstMainEntry(vst::audioMasterCallback audioMaster) __asm__("main");
 

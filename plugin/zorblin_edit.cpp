@@ -1,6 +1,5 @@
 #include "plugin/zorblin_edit.h"
 
-#include <cstring>
 #include <new>
 
 #include "plugin/editor_factory.h"
@@ -19,15 +18,10 @@ void ZorblinEdit::setParameter(vst::int32 index, float value) {
     if (editor) editor->setParameter(index, value);
 }
 
-bool ZorblinEdit::getEffectName(char* name) {
-    std::strcpy(name, kEffectName);
-    return true;
-}
+// Both classes answer the name requests with the same texts: Zorblin's.
+bool ZorblinEdit::getEffectName(char* name) { return Zorblin::getEffectName(name); }
 
-bool ZorblinEdit::getProductString(char* text) {
-    std::strcpy(text, kProductString);
-    return true;
-}
+bool ZorblinEdit::getProductString(char* text) { return Zorblin::getProductString(text); }
 
 vst::AudioEffect* createEffectInstance(vst::audioMasterCallback audioMaster) {
     try {

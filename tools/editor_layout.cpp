@@ -8,30 +8,25 @@
 #include "editor/platform/platform_headless.h"
 #include "plugin/parameters.h"
 #include "plugin/zorblin_edit.h"
+#include "tools/quiet_host.h"
 
+namespace grizzlewick::tools {
 namespace {
 
-vst::intptr VSTCALLBACK quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
-
-}  // namespace
-
-int main() {
-    namespace platform = grizzlewick::platform;
+int printLayout() {
     platform::setDefaultWindowKind(platform::WindowKind::headless);
-    vst::AudioEffect* effect = grizzlewick::createEffectInstance(&quietHost);
+    vst::AudioEffect* effect = createEffectInstance(&quietHost);
     if (!effect) return 1;
     vst::AEffect* record = effect->getAeffect();
     record->dispatcher(record, vst::effEditOpen, 0, 0, nullptr, 0.0f);
-    auto* editor = static_cast<grizzlewick::ADEditor*>(effect->getEditor());
+    auto* editor = static_cast<ADEditor*>(effect->getEditor());
     const CFrame* frame = editor->getFrame();
     for (std::int32_t i = 0; i < frame->getNbViews(); ++i) {
         const auto* control = dynamic_cast<const CControl*>(frame->getView(i));
         if (!control) continue;
         const std::int32_t tag = control->getTag();
         char name[vst::kVstMaxParamStrLen + 1] = "-";
-        if (tag >= 0 && tag < grizzlewick::kNumParams) effect->getParameterName(tag, name);
+        if (tag >= 0 && tag < kNumParams) effect->getParameterName(tag, name);
         const CRect& r = control->getViewSize();
         std::printf("%d %g %g %g %g %s\n", static_cast<int>(tag), r.left, r.top, r.right, r.bottom, name);
     }
@@ -39,3 +34,8 @@ int main() {
     record->dispatcher(record, vst::effClose, 0, 0, nullptr, 0.0f);
     return 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::tools
+
+int main() { return grizzlewick::tools::printLayout(); }

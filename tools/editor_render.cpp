@@ -10,12 +10,10 @@
 #include "editor/platform/platform_headless.h"
 #include "host/fxp.h"
 #include "plugin/zorblin_edit.h"
+#include "tools/quiet_host.h"
 
+namespace grizzlewick::tools {
 namespace {
-
-vst::intptr VSTCALLBACK quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
 
 int render(const char* out, const char* statePath) {
     namespace platform = grizzlewick::platform;
@@ -55,8 +53,10 @@ int render(const char* out, const char* statePath) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::tools
 
 int main(int argc, char** argv) {
+    using namespace grizzlewick::tools;
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: %s OUT.png [STATE.fxp]\n", argv[0]);
         return 2;

@@ -19,8 +19,7 @@
 #include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
 
-using namespace grizzlewick::tools;
-
+namespace grizzlewick::tools {
 namespace {
 
 int passed = 0;
@@ -99,25 +98,23 @@ void sendMidi(Instance& fx, unsigned char status, unsigned char cc, unsigned cha
 
 // ---------------------------------------------------------------- identity
 
-int runIdentity(const LoadedModule& m, long expectedFlags) {
+// Both entry points answer, and a host without a version gets nothing.
+bool checkEntryPoints(const LoadedModule& m) {
     check(m.vstPluginMain != nullptr, "exports VSTPluginMain");
     check(m.main != nullptr, "exports main");
-    if (!m.vstPluginMain) return 1;
+    if (!m.vstPluginMain) return false;
 
     hostVersion = 0;
     check(m.vstPluginMain(hostCallback) == nullptr, "a host without a version gets no effect");
     hostVersion = vst::kVstVersion;
 
-    {
-        Instance fx(m.main ? m.main : m.vstPluginMain);
-        check(fx.e != nullptr, "main creates an effect");
-    }
+    Instance fx(m.main ? m.main : m.vstPluginMain);
+    check(fx.e != nullptr, "main creates an effect");
+    return true;
+}
 
-    Instance fx(m.vstPluginMain);
-    if (!fx.e) {
-        check(false, "VSTPluginMain creates an effect");
-        return 1;
-    }
+// The effect record and the identity texts a host shows.
+void checkRecordAndTexts(Instance& fx, long expectedFlags) {
     vst::AEffect* e = fx.e;
     check(e->magic == vst::kEffectMagic, "magic");
     check(e->numInputs == 2 && e->numOutputs == 2, "2 in, 2 out");
@@ -144,11 +141,10 @@ int runIdentity(const LoadedModule& m, long expectedFlags) {
                             "Pre FlTy", "Pre Cut", "PostFlTy", "Post Cut"};
     for (int i = 0; i < 9; ++i) check(fx.text(vst::effGetParamName, i) == names[i], names[i]);
     check(fx.text(vst::effGetParamDisplay, 6) == "    562", "cutoff display");
+}
 
-    // Host lifecycle around parameter round trips.
-    fx.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-    fx.dispatch(vst::effSetBlockSize, 0, 512);
-    fx.dispatch(vst::effMainsChanged, 0, 1);
+// Parameter round trips, the caps, the table cursor and MIDI CCs (which automate nothing).
+void checkParametersAndMidi(Instance& fx) {
     const float values[9] = {0.1f, 0.9f, 0.33f, 0.0f, 0.75f, 0.5f, 0.2f, 1.0f, 0.8f};
     for (int i = 0; i < 9; ++i) fx.set(i, values[i]);
     for (int i = 0; i < 9; ++i) check(fx.get(i) == values[i], "parameter round trip " + std::to_string(i));
@@ -164,22 +160,39 @@ int runIdentity(const LoadedModule& m, long expectedFlags) {
     sendMidi(fx, 0xB0, 73, 0);
     check(fx.get(2) == 0.33f, "CC 73 changes nothing");
     check(automateCalls == 0, "no automation from MIDI");
+}
 
-    // State: defaults layout, and a round trip of this state.
+// The saved state: its layout after the parameter checks, a round trip, and a refused version.
+void checkState(Instance& fx) {
     const std::vector<unsigned char> saved = fx.chunk();
     check(saved.size() == 564, "chunk size");
-    if (saved.size() == 564) {
-        check(wordAt(saved, 0) == 0x3F866666u, "chunk version 1.05");
-        check(wordAt(saved, 8 + 5) == 64u, "chunk table entry 5");
-        check(wordAt(saved, 137) == grizzlewick::floatBits(0.5f) && wordAt(saved, 139) == grizzlewick::floatBits(0.2f),
-              "chunk filter words in their order");
-        fx.load(saved);
-        check(fx.chunk() == saved, "chunk round trip");
-        std::vector<unsigned char> bad = saved;
-        putWord(bad, 0, grizzlewick::floatBits(2.0f));
-        fx.load(bad);
-        check(fx.get(0) == 0.5f && fx.get(1) == 0.5f, "version 2.0 rejected with defaults");
+    if (saved.size() != 564) return;
+    check(wordAt(saved, 0) == 0x3F866666u, "chunk version 1.05");
+    check(wordAt(saved, 8 + 5) == 64u, "chunk table entry 5");
+    check(wordAt(saved, 137) == floatBits(0.5f) && wordAt(saved, 139) == floatBits(0.2f),
+          "chunk filter words in their order");
+    fx.load(saved);
+    check(fx.chunk() == saved, "chunk round trip");
+    std::vector<unsigned char> bad = saved;
+    putWord(bad, 0, floatBits(2.0f));
+    fx.load(bad);
+    check(fx.get(0) == 0.5f && fx.get(1) == 0.5f, "version 2.0 rejected with defaults");
+}
+
+int runIdentity(const LoadedModule& m, long expectedFlags) {
+    if (!checkEntryPoints(m)) return 1;
+    Instance fx(m.vstPluginMain);
+    if (!fx.e) {
+        check(false, "VSTPluginMain creates an effect");
+        return 1;
     }
+    checkRecordAndTexts(fx, expectedFlags);
+    // Host lifecycle around the parameter and state checks.
+    fx.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    fx.dispatch(vst::effSetBlockSize, 0, 512);
+    fx.dispatch(vst::effMainsChanged, 0, 1);
+    checkParametersAndMidi(fx);
+    checkState(fx);
     fx.dispatch(vst::effMainsChanged, 0, 0);
 
     std::printf("%d passed, %d failed\n", passed, failed);
@@ -246,7 +259,7 @@ std::vector<float> makeInput(unsigned seed, bool withNonFinite) {
 struct Digest {
     std::uint64_t h = 1469598103934665603ull;
     void add(float f) {
-        const std::uint32_t u = grizzlewick::floatBits(f);
+        const std::uint32_t u = floatBits(f);
         for (int i = 0; i < 4; ++i) {
             h ^= (u >> (8 * i)) & 0xFF;
             h *= 1099511628211ull;
@@ -414,14 +427,16 @@ int runLoadState(const LoadedModule& m, const char* file) {
     check(loaded.chunk() == block, "loaded state saves the same bytes");
     check(reference.chunk() == block, "this module saves the same bytes for the same state");
     for (int i = 0; i < 9; ++i)
-        check(grizzlewick::floatBits(loaded.get(i)) == grizzlewick::floatBits(reference.get(i)), "parameter " + std::to_string(i));
+        check(floatBits(loaded.get(i)) == floatBits(reference.get(i)), "parameter " + std::to_string(i));
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed ? 1 : 0;
 }
 
 }  // namespace
+}  // namespace grizzlewick::tools
 
 int main(int argc, char** argv) {
+    using namespace grizzlewick::tools;
     if (argc < 3) {
         std::printf("usage: module_check MODULE info|identity|golden|save-state|load-state|reload ...\n");
         return 2;

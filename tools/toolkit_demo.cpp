@@ -6,6 +6,7 @@
 #include "editor/platform/platform_headless.h"
 #include "editor/toolkit/toolkit.h"
 
+namespace grizzlewick::tools {
 namespace {
 
 // A 128-step staircase in the 128 x 128 area at (70, 103), one short segment per step.
@@ -27,9 +28,7 @@ public:
     }
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runDemo(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s out.png\n", argv[0]);
         return 2;
@@ -42,7 +41,7 @@ int main(int argc, char** argv) {
     CBitmap* knob = new CBitmap(133);
 
     CFrame* frame = new CFrame(CRect(0, 0, 277, 340), nullptr, nullptr,
-                               grizzlewick::platform::WindowKind::headless);
+                               platform::WindowKind::headless);
     frame->setBackground(background);
     auto add = [frame](CControl* control, float value) {
         control->setValue(value);
@@ -65,7 +64,7 @@ int main(int argc, char** argv) {
     staircase->forget();
     frame->idle();
 
-    const bool written = grizzlewick::platform::writePng(frame->getSurface().pixels(), argv[1]);
+    const bool written = platform::writePng(frame->getSurface().pixels(), argv[1]);
     frame->forget();
     for (CBitmap* b : {background, track, handle, shaperSwitch, filterType, knob}) b->forget();
     if (!written) {
@@ -75,3 +74,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", argv[1]);
     return 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::tools
+
+int main(int argc, char** argv) { return grizzlewick::tools::runDemo(argc, argv); }

@@ -5,6 +5,8 @@
 
 #include "editor/toolkit/bitmap.h"
 
+namespace grizzlewick {
+
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
@@ -30,11 +32,7 @@ bool CAnimKnob::isTypeOf(const char* type) const {
     return (type && std::strcmp(type, "CAnimKnob") == 0) || CControl::isTypeOf(type);
 }
 
-std::int32_t CAnimKnob::imageIndex() const {
-    if (subPixmaps <= 1) return 0;
-    const double k = std::floor(static_cast<double>(getValue()) * (subPixmaps - 1) + 0.5);
-    return static_cast<std::int32_t>(std::min<double>(std::max(k, 0.0), subPixmaps - 1));
-}
+std::int32_t CAnimKnob::imageIndex() const { return nearestStep(subPixmaps); }
 
 void CAnimKnob::draw(CDrawContext* context) {
     if (background) {
@@ -95,8 +93,8 @@ CMouseEventResult CAnimKnob::onMouseUp(CPoint&, const CButtonState&) {
 }
 
 bool CAnimKnob::onWheel(const CPoint&, const float& distance, const CButtonState& buttons) {
-    beginEdit();
-    changeValue(getValue() + wheelStep(distance, buttons));
-    endEdit();
+    editByWheel(distance, buttons);
     return true;
 }
+
+}  // namespace grizzlewick

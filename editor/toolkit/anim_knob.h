@@ -13,6 +13,8 @@
 #include "editor/toolkit/control.h"
 #include "editor/toolkit/multi_bitmap_control.h"
 
+namespace grizzlewick {
+
 class CAnimKnob : public CControl, public IMultiBitmapControl {
 public:
     static constexpr double kArcDegrees = 270.0;
@@ -45,3 +47,5 @@ private:
     CPoint offset;
     double lastArc = -1;
 };
+
+}  // namespace grizzlewick

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace grizzlewick {
+
 enum CMessageResult { kMessageUnknown = 0, kMessageNotified = 1 };
 
 class CBaseObject {
@@ -35,3 +37,17 @@ public:
 private:
     std::atomic<std::int32_t> nbReference{1};
 };
+
+// A member that holds a reference (a control's bitmap) takes `object` instead of what it held:
+// the new reference first, so that handing it the object it holds loses nothing. False if it
+// held that object already.
+template <class T>
+bool holdInstead(T*& held, T* object) {
+    if (object == held) return false;
+    if (object) object->remember();
+    if (held) held->forget();
+    held = object;
+    return true;
+}
+
+}  // namespace grizzlewick

@@ -6,10 +6,12 @@
 #include "editor/toolkit/draw_context.h"
 #include "editor/toolkit/png_decode.h"
 
-using grizzlewick::toolkit::DecodedImage;
+namespace grizzlewick {
+
+using toolkit::DecodedImage;
 
 CBitmap::CBitmap(std::int32_t id) : resourceId(id) {
-    const grizzlewick::toolkit::ImageSize size = grizzlewick::toolkit::resourceImageSize(id);
+    const toolkit::ImageSize size = toolkit::resourceImageSize(id);
     width = size.width;
     height = size.height;
 }
@@ -17,7 +19,7 @@ CBitmap::CBitmap(std::int32_t id) : resourceId(id) {
 CBitmap::CBitmap(const void* pngData, std::size_t size) {
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
-    if (!grizzlewick::toolkit::decodePng(pngData, size, rgba, w, h)) return;
+    if (!toolkit::decodePng(pngData, size, rgba, w, h)) return;
     pixels = DecodedImage::make(w, h, std::move(rgba));
     width = w;
     height = h;
@@ -35,7 +37,7 @@ CBitmap::CBitmap(std::int32_t w, std::int32_t h, const std::uint8_t* rows) {
 const DecodedImage* CBitmap::image() const {
     if (!isLoaded()) return nullptr;
     // Only a resource's bitmap is loaded without pixels of its own.
-    if (!pixels) pixels = grizzlewick::toolkit::resourceImage(resourceId);
+    if (!pixels) pixels = toolkit::resourceImage(resourceId);
     return pixels.get();
 }
 
@@ -55,3 +57,5 @@ void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offse
     context->drawImage(decoded->rgba.data(), decoded->width, decoded->height, rect, offset, alpha,
                        decoded->opaque);
 }
+
+}  // namespace grizzlewick

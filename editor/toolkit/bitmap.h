@@ -10,6 +10,8 @@
 #include "editor/toolkit/decoded_image.h"
 #include "editor/toolkit/geometry.h"
 
+namespace grizzlewick {
+
 class CDrawContext;
 
 class CBitmap : public CBaseObject {
@@ -43,10 +45,12 @@ public:
 
 private:
     // The pixels, taken from the shared copy at the first use; null when not loaded.
-    const grizzlewick::toolkit::DecodedImage* image() const;
+    const toolkit::DecodedImage* image() const;
 
     std::int32_t resourceId = -1;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    mutable std::shared_ptr<const grizzlewick::toolkit::DecodedImage> pixels;
+    mutable std::shared_ptr<const toolkit::DecodedImage> pixels;
 };
+
+}  // namespace grizzlewick

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace grizzlewick {
+
 struct CColor {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
@@ -22,3 +24,5 @@ struct CColor {
 constexpr CColor kBlackCColor(0, 0, 0, 255);
 constexpr CColor kWhiteCColor(255, 255, 255, 255);
 constexpr CColor kTransparentCColor(0, 0, 0, 0);
+
+}  // namespace grizzlewick

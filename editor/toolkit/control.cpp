@@ -1,10 +1,13 @@
 #include "editor/toolkit/control.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "editor/toolkit/bitmap.h"
 #include "editor/toolkit/frame.h"
+
+namespace grizzlewick {
 
 namespace {
 float clampUnit(float v) {
@@ -34,12 +37,14 @@ void CControl::setValue(float val) { value.store(clampUnit(val), std::memory_ord
 
 void CControl::setDefaultValue(float val) { defaultValue = clampUnit(val); }
 
+std::int32_t CControl::nearestStep(std::int32_t count) const {
+    if (count <= 1) return 0;
+    const double k = std::floor(static_cast<double>(getValue()) * (count - 1) + 0.5);
+    return static_cast<std::int32_t>(std::min<double>(std::max(k, 0.0), count - 1));
+}
+
 void CControl::setBackground(CBitmap* bitmap) {
-    if (bitmap == background) return;
-    if (bitmap) bitmap->remember();
-    if (background) background->forget();
-    background = bitmap;
-    setDirty(true);
+    if (holdInstead(background, bitmap)) setDirty(true);
 }
 
 void CControl::valueChanged() {
@@ -78,9 +83,11 @@ bool CControl::isTypeOf(const char* type) const {
 
 CView* CControl::newCopy() const { return new CControl(*this); }
 
-float CControl::wheelStep(float notches, const CButtonState& buttons) const {
+void CControl::editByWheel(float notches, const CButtonState& buttons) {
     const float step = notches * wheelInc;
-    return (buttons & kShift) ? step * 0.1f : step;
+    beginEdit();
+    changeValue(getValue() + ((buttons & kShift) ? step * 0.1f : step));
+    endEdit();
 }
 
 bool CControl::changeValue(float newValue) {
@@ -90,3 +97,5 @@ bool CControl::changeValue(float newValue) {
     valueChanged();
     return true;
 }
+
+}  // namespace grizzlewick

@@ -7,6 +7,8 @@
 #include "editor/toolkit/control_listener.h"
 #include "editor/toolkit/view.h"
 
+namespace grizzlewick {
+
 class CBitmap;
 
 class CControl : public CView {
@@ -64,10 +66,14 @@ public:
     CView* newCopy() const override;
 
 protected:
-    // The value step for `notches` of the wheel with these buttons.
-    float wheelStep(float notches, const CButtonState& buttons) const;
+    // A wheel turn of `notches` with these buttons as one edit gesture: the value moves by
+    // wheelInc a notch (a tenth of that with Shift), framed by beginEdit and endEdit.
+    void editByWheel(float notches, const CButtonState& buttons);
     // Sets the value and reports it if it changed; true if it changed.
     bool changeValue(float newValue);
+    // The value as the nearest of `count` evenly spaced steps, 0 … count - 1 (a knob's image,
+    // a switch's position); 0 when there are fewer than two.
+    std::int32_t nearestStep(std::int32_t count) const;
 
     CControlListener* listener;
     std::int32_t tag;
@@ -78,3 +84,5 @@ protected:
     CBitmap* background = nullptr;
     int editing = 0;
 };
+
+}  // namespace grizzlewick

@@ -1,6 +1,8 @@
 // Who hears a control's changes: the editor.
 #pragma once
 
+namespace grizzlewick {
+
 class CControl;
 
 class CControlListener {
@@ -12,3 +14,5 @@ public:
     virtual void controlBeginEdit(CControl* control) { (void)control; }
     virtual void controlEndEdit(CControl* control) { (void)control; }
 };
+
+}  // namespace grizzlewick

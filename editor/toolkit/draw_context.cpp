@@ -7,9 +7,11 @@
 
 #include "editor/toolkit/pixel_math.h"
 
-using grizzlewick::platform::PixelRect;
-using grizzlewick::toolkit::ceilToPixel;
-using grizzlewick::toolkit::floorToPixel;
+namespace grizzlewick {
+
+using platform::PixelRect;
+using toolkit::ceilToPixel;
+using toolkit::floorToPixel;
 
 namespace {
 
@@ -196,3 +198,5 @@ void CDrawContext::drawImage(const std::uint8_t* rgba, int imageWidth, int image
             blendInto(dst, src[0], src[1], src[2], scaled[src[3]]);
     }
 }
+
+}  // namespace grizzlewick

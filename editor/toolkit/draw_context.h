@@ -25,6 +25,8 @@
 #include "editor/toolkit/draw_surface.h"
 #include "editor/toolkit/geometry.h"
 
+namespace grizzlewick {
+
 enum CDrawMode { kAliasing = 0, kAntiAliasing = 1 };
 enum CDrawStyle { kDrawStroked = 0, kDrawFilled = 1, kDrawFilledAndStroked = 2 };
 
@@ -55,10 +57,10 @@ public:
 
     // The clip is kept within the surface.
     void setClipRect(const CRect& rect);
-    void setClipPixels(const grizzlewick::platform::PixelRect& rect);
+    void setClipPixels(const platform::PixelRect& rect);
     void resetClipRect() { clip = surface.bounds(); }
     CRect getClipRect() const;
-    const grizzlewick::platform::PixelRect& getClipPixels() const { return clip; }
+    const platform::PixelRect& getClipPixels() const { return clip; }
 
     // Back to the initial state: aliased, width 1, black frame, white fill, clip = surface.
     void resetState();
@@ -75,16 +77,18 @@ public:
     CDrawSurface& getSurface() { return surface; }
 
 private:
-    void fillPixels(const grizzlewick::platform::PixelRect& area, const CColor& color);
+    void fillPixels(const platform::PixelRect& area, const CColor& color);
     void blend(int x, int y, const CColor& color, unsigned alpha);
     void aliasedLine(const CPoint& from, const CPoint& to);
     void antiAliasedLine(const CPoint& from, const CPoint& to);
 
     CDrawSurface& surface;
-    grizzlewick::platform::PixelRect clip;
+    platform::PixelRect clip;
     CDrawMode drawMode = kAliasing;
     CCoord lineWidth = 1;
     CColor frameColor = kBlackCColor;
     CColor fillColor = kWhiteCColor;
     CPoint penPosition;
 };
+
+}  // namespace grizzlewick

@@ -4,7 +4,9 @@
 
 #include "editor/toolkit/pixel_math.h"
 
-using grizzlewick::platform::PixelRect;
+namespace grizzlewick {
+
+using platform::PixelRect;
 
 CDrawSurface::CDrawSurface(int w, int h, CColor fillColor)
     : width(std::clamp(w, 0, kMaxSide)), height(std::clamp(h, 0, kMaxSide)),
@@ -37,16 +39,18 @@ void CDrawSurface::fill(const CColor& c) {
 }
 
 PixelRect CDrawSurface::pixelsInside(const CRect& r) const {
-    using grizzlewick::toolkit::ceilToPixel;
+    using toolkit::ceilToPixel;
     PixelRect p{ceilToPixel(r.left - 0.5), ceilToPixel(r.top - 0.5), ceilToPixel(r.right - 0.5),
                 ceilToPixel(r.bottom - 0.5)};
     return p.intersect(bounds());
 }
 
 PixelRect CDrawSurface::pixelsTouched(const CRect& r) const {
-    using grizzlewick::toolkit::ceilToPixel;
-    using grizzlewick::toolkit::floorToPixel;
+    using toolkit::ceilToPixel;
+    using toolkit::floorToPixel;
     PixelRect p{floorToPixel(r.left), floorToPixel(r.top), ceilToPixel(r.right),
                 ceilToPixel(r.bottom)};
     return p.intersect(bounds());
 }
+
+}  // namespace grizzlewick

@@ -9,6 +9,8 @@
 #include "editor/toolkit/color.h"
 #include "editor/toolkit/geometry.h"
 
+namespace grizzlewick {
+
 class CDrawSurface {
 public:
     // Sizes are clamped to 0 … kMaxSide pixels: a bogus rectangle cannot exhaust memory.
@@ -18,7 +20,7 @@ public:
 
     int getWidth() const { return width; }
     int getHeight() const { return height; }
-    grizzlewick::platform::PixelRect bounds() const { return {0, 0, width, height}; }
+    platform::PixelRect bounds() const { return {0, 0, width, height}; }
 
     // Unchecked: 0 <= x < width, 0 <= y < height.
     std::uint8_t* pixelAddress(int x, int y) {
@@ -32,17 +34,19 @@ public:
     void setPixel(int x, int y, const CColor& color);
     void fill(const CColor& color);
 
-    grizzlewick::platform::SurfacePixels pixels() const { return {rgba.data(), width, height}; }
+    platform::SurfacePixels pixels() const { return {rgba.data(), width, height}; }
 
     // The pixels whose centres lie inside the rectangle: columns ceil(left − ½) … ceil(right − ½) − 1,
     // likewise rows; for whole-number edges simply left … right − 1. Clipped to the surface.
-    grizzlewick::platform::PixelRect pixelsInside(const CRect& rect) const;
+    platform::PixelRect pixelsInside(const CRect& rect) const;
     // Every pixel the rectangle touches at all (floor of left/top, ceil of right/bottom),
     // clipped to the surface: what a repaint of the rectangle must cover.
-    grizzlewick::platform::PixelRect pixelsTouched(const CRect& rect) const;
+    platform::PixelRect pixelsTouched(const CRect& rect) const;
 
 private:
     int width;
     int height;
     std::vector<std::uint8_t> rgba;
 };
+
+}  // namespace grizzlewick

@@ -8,11 +8,13 @@
 #include "editor/toolkit/gui_editor.h"
 #include "editor/toolkit/pixel_math.h"
 
-using grizzlewick::platform::MouseAction;
-using grizzlewick::platform::MouseEvent;
-using grizzlewick::platform::PixelRect;
-using grizzlewick::toolkit::ceilToPixel;
-using grizzlewick::toolkit::floorToPixel;
+namespace grizzlewick {
+
+using platform::MouseAction;
+using platform::MouseEvent;
+using platform::PixelRect;
+using toolkit::ceilToPixel;
+using toolkit::floorToPixel;
 
 namespace {
 // More separate areas than this are merged into one: repainting a few extra pixels is
@@ -21,7 +23,7 @@ constexpr std::size_t kMaxInvalidAreas = 8;
 }  // namespace
 
 CFrame::CFrame(const CRect& rect, void* systemWindow, VSTGUIEditorInterface* guiEditor,
-               grizzlewick::platform::WindowKind kind)
+               platform::WindowKind kind)
     : CView(rect), parentWindow(systemWindow), editor(guiEditor),
       surface(ceilToPixel(rect.width() - 1e-9), ceilToPixel(rect.height() - 1e-9)),
       context(surface) {
@@ -29,7 +31,7 @@ CFrame::CFrame(const CRect& rect, void* systemWindow, VSTGUIEditorInterface* gui
     const PixelRect place{floorToPixel(rect.left), floorToPixel(rect.top),
                           floorToPixel(rect.left) + surface.getWidth(),
                           floorToPixel(rect.top) + surface.getHeight()};
-    window = grizzlewick::platform::createWindow(kind, systemWindow, place, surface.pixels(), *this);
+    window = platform::createWindow(kind, systemWindow, place, surface.pixels(), *this);
 }
 
 CFrame::~CFrame() {
@@ -45,11 +47,7 @@ bool CFrame::isTypeOf(const char* type) const {
 }
 
 void CFrame::setBackground(CBitmap* bitmap) {
-    if (bitmap == background) return;
-    if (bitmap) bitmap->remember();
-    if (background) background->forget();
-    background = bitmap;
-    invalid();
+    if (holdInstead(background, bitmap)) invalid();
 }
 
 void CFrame::setBackgroundColor(const CColor& color) {
@@ -301,3 +299,5 @@ void CFrame::platformWindowGone() {
     // The window system destroyed the window; a gesture in it can never end normally.
     endGesture();
 }
+
+}  // namespace grizzlewick

@@ -22,17 +22,19 @@
 #include "editor/toolkit/draw_surface.h"
 #include "editor/toolkit/view.h"
 
+namespace grizzlewick {
+
 class CBitmap;
 class VSTGUIEditorInterface;
 
-class CFrame : public CView, private grizzlewick::platform::WindowClient {
+class CFrame : public CView, private platform::WindowClient {
 public:
     // UI thread. `size`: the frame's place and size in the parent window; views use the frame's
     // own coordinates (origin at its top-left). `systemWindow`: the host's parent (HWND or X11
     // Window id). With WindowKind::automatic the frame opens a child window of the parent when
     // there is one on a reachable window system and draws offscreen otherwise.
     CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor,
-           grizzlewick::platform::WindowKind kind = grizzlewick::platform::WindowKind::automatic);
+           platform::WindowKind kind = platform::WindowKind::automatic);
     ~CFrame() override;
 
     // UI thread. Remembers the new bitmap, forgets the old; drawn at the frame's origin.
@@ -81,7 +83,7 @@ public:
 
     CDrawSurface& getSurface() { return surface; }
     const CDrawSurface& getSurface() const { return surface; }
-    grizzlewick::platform::Window* getPlatformWindow() const { return window.get(); }
+    platform::Window* getPlatformWindow() const { return window.get(); }
     bool isNativeWindow() const { return window && window->isNative(); }
     // Our own child window (HWND or X11 Window), null when drawing offscreen.
     void* getSystemWindow() const { return window ? window->nativeHandle() : nullptr; }
@@ -92,15 +94,15 @@ public:
 
 private:
     // WindowClient
-    void platformMouse(const grizzlewick::platform::MouseEvent& event) override;
-    grizzlewick::platform::PixelRect platformPaint() override;
+    void platformMouse(const platform::MouseEvent& event) override;
+    platform::PixelRect platformPaint() override;
     void platformWindowGone() override;
 
-    void invalidPixels(grizzlewick::platform::PixelRect area);
+    void invalidPixels(platform::PixelRect area);
     void invalidateDirtyViews();
     // Repaints every invalid area into the surface; returns their union.
-    grizzlewick::platform::PixelRect paintInvalid();
-    void paintArea(const grizzlewick::platform::PixelRect& area);
+    platform::PixelRect paintInvalid();
+    void paintArea(const platform::PixelRect& area);
     void endGesture();
 
     void* parentWindow;
@@ -110,7 +112,9 @@ private:
     CBitmap* background = nullptr;
     CColor backgroundColor = kBlackCColor;
     std::vector<CView*> views;
-    std::vector<grizzlewick::platform::PixelRect> invalidAreas;
+    std::vector<platform::PixelRect> invalidAreas;
     CView* mouseDownView = nullptr;  // holds a reference during the gesture
-    std::unique_ptr<grizzlewick::platform::Window> window;
+    std::unique_ptr<platform::Window> window;
 };
+
+}  // namespace grizzlewick

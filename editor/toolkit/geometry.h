@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace grizzlewick {
+
 using CCoord = double;
 
 struct CPoint {
@@ -90,3 +92,5 @@ struct CRect {
     }
     bool operator!=(const CRect& o) const { return !(*this == o); }
 };
+
+}  // namespace grizzlewick

@@ -4,6 +4,8 @@
 #include "editor/toolkit/frame.h"
 #include "plugin/vst/audio_effect.h"
 
+namespace grizzlewick {
+
 AEffGUIEditor::AEffGUIEditor(vst::AudioEffect* effectToEdit) : vst::AEffEditor(effectToEdit) {}
 
 AEffGUIEditor::~AEffGUIEditor() {
@@ -37,7 +39,7 @@ void AEffGUIEditor::close() {
 void* AEffGUIEditor::getWindow() const { return frame ? frame->getSystemWindow() : nullptr; }
 
 int AEffGUIEditor::getEventSource() const {
-    const grizzlewick::platform::Window* window = frame ? frame->getPlatformWindow() : nullptr;
+    const platform::Window* window = frame ? frame->getPlatformWindow() : nullptr;
     return window ? window->eventSource() : -1;
 }
 
@@ -55,7 +57,7 @@ void AEffGUIEditor::hostIdle() {
         pumped->pumpPlatformEvents();
         pumped->forget();
     }
-    grizzlewick::platform::runDueTimers();
+    platform::runDueTimers();
     idle();
     inHostIdle = false;
 }
@@ -76,3 +78,5 @@ void AEffGUIEditor::doIdleStuff() {
     if (effect) effect->masterIdle();
     inIdleStuff = false;
 }
+
+}  // namespace grizzlewick

@@ -6,6 +6,8 @@
 #include "plugin/vst/aeff_editor.h"
 #include "plugin/vst/aeffect.h"
 
+namespace grizzlewick {
+
 class CFrame;
 
 // What a frame needs from its editor.
@@ -69,3 +71,5 @@ private:
     bool inIdleStuff = false;
     bool inHostIdle = false;
 };
+
+}  // namespace grizzlewick

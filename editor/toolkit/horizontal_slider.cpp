@@ -5,6 +5,8 @@
 
 #include "editor/toolkit/bitmap.h"
 
+namespace grizzlewick {
+
 CHorizontalSlider::CHorizontalSlider(const CRect& rect, CControlListener* controlListener,
                                      std::int32_t controlTag, const CPoint& handleOffsetPoint,
                                      std::int32_t range, CBitmap* handleBitmap,
@@ -31,11 +33,7 @@ bool CHorizontalSlider::isTypeOf(const char* type) const {
 }
 
 void CHorizontalSlider::setHandle(CBitmap* bitmap) {
-    if (bitmap == handle) return;
-    if (bitmap) bitmap->remember();
-    if (handle) handle->forget();
-    handle = bitmap;
-    setDirty(true);
+    if (holdInstead(handle, bitmap)) setDirty(true);
 }
 
 CCoord CHorizontalSlider::handleWidth() const { return handle ? handle->getWidth() : 0; }
@@ -108,8 +106,8 @@ CMouseEventResult CHorizontalSlider::onMouseUp(CPoint&, const CButtonState&) {
 }
 
 bool CHorizontalSlider::onWheel(const CPoint&, const float& distance, const CButtonState& buttons) {
-    beginEdit();
-    changeValue(getValue() + wheelStep(distance, buttons));
-    endEdit();
+    editByWheel(distance, buttons);
     return true;
 }
+
+}  // namespace grizzlewick

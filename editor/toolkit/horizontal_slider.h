@@ -12,6 +12,8 @@
 
 #include "editor/toolkit/control.h"
 
+namespace grizzlewick {
+
 enum CSliderStyle : std::int32_t {
     kHorizontal = 1 << 0,
     kVertical = 1 << 1,
@@ -66,3 +68,5 @@ private:
     CCoord anchorX = 0;
     bool anchorFine = false;
 };
+
+}  // namespace grizzlewick

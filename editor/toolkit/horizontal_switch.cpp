@@ -6,6 +6,8 @@
 
 #include "editor/toolkit/bitmap.h"
 
+namespace grizzlewick {
+
 CHorizontalSwitch::CHorizontalSwitch(const CRect& rect, CControlListener* controlListener,
                                      std::int32_t controlTag, CBitmap* backgroundBitmap,
                                      const CPoint& offsetPoint)
@@ -31,11 +33,7 @@ bool CHorizontalSwitch::isTypeOf(const char* type) const {
     return (type && std::strcmp(type, "CHorizontalSwitch") == 0) || CControl::isTypeOf(type);
 }
 
-std::int32_t CHorizontalSwitch::currentPosition() const {
-    if (positionCount <= 1) return 0;
-    const double k = std::floor(static_cast<double>(getValue()) * (positionCount - 1) + 0.5);
-    return static_cast<std::int32_t>(std::min<double>(std::max(k, 0.0), positionCount - 1));
-}
+std::int32_t CHorizontalSwitch::currentPosition() const { return nearestStep(positionCount); }
 
 std::int32_t CHorizontalSwitch::segmentAt(CCoord x) const {
     if (positionCount <= 1 || !(size.width() > 0)) return 0;
@@ -73,3 +71,5 @@ CMouseEventResult CHorizontalSwitch::onMouseUp(CPoint&, const CButtonState&) {
     endEdit();
     return kMouseEventHandled;
 }
+
+}  // namespace grizzlewick

@@ -11,6 +11,8 @@
 #include "editor/toolkit/control.h"
 #include "editor/toolkit/multi_bitmap_control.h"
 
+namespace grizzlewick {
+
 class CHorizontalSwitch : public CControl, public IMultiBitmapControl {
 public:
     // Image height = the rectangle's height; as many images and positions as the strip holds.
@@ -40,3 +42,5 @@ protected:
     CPoint offset;
     std::int32_t positionCount = 0;
 };
+
+}  // namespace grizzlewick

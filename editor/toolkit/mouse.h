@@ -5,15 +5,17 @@
 
 #include "editor/platform/mouse_buttons.h"
 
+namespace grizzlewick {
+
 // The bits the window-system layer reports, under the toolkit's names.
 enum CButton : std::int32_t {
-    kLButton = grizzlewick::platform::kLeftButton,
-    kMButton = grizzlewick::platform::kMiddleButton,
-    kRButton = grizzlewick::platform::kRightButton,
-    kShift = grizzlewick::platform::kShiftKey,
-    kControl = grizzlewick::platform::kControlKey,
-    kAlt = grizzlewick::platform::kAltKey,
-    kDoubleClick = grizzlewick::platform::kDoubleClick,
+    kLButton = platform::kLeftButton,
+    kMButton = platform::kMiddleButton,
+    kRButton = platform::kRightButton,
+    kShift = platform::kShiftKey,
+    kControl = platform::kControlKey,
+    kAlt = platform::kAltKey,
+    kDoubleClick = platform::kDoubleClick,
 };
 
 // A state is the bits above or'ed together. It converts to the plain integer, so
@@ -40,3 +42,5 @@ enum CMouseEventResult {
     // The down event was all: no moved or up events of this gesture are sent.
     kMouseDownEventHandledButDontNeedMovedOrUpEvents = 3,
 };
+
+}  // namespace grizzlewick

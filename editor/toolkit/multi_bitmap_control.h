@@ -5,6 +5,8 @@
 
 #include "editor/toolkit/geometry.h"
 
+namespace grizzlewick {
+
 class IMultiBitmapControl {
 public:
     virtual ~IMultiBitmapControl() = default;
@@ -17,3 +19,5 @@ protected:
     CCoord heightOfOneImage = 0;
     std::int32_t subPixmaps = 0;
 };
+
+}  // namespace grizzlewick

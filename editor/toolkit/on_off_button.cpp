@@ -4,6 +4,8 @@
 
 #include "editor/toolkit/bitmap.h"
 
+namespace grizzlewick {
+
 COnOffButton::COnOffButton(const CRect& rect, CControlListener* controlListener,
                            std::int32_t controlTag, CBitmap* backgroundBitmap,
                            std::int32_t buttonStyle)
@@ -36,3 +38,5 @@ CMouseEventResult COnOffButton::onMouseUp(CPoint& where, const CButtonState&) {
     endEdit();
     return kMouseEventHandled;
 }
+
+}  // namespace grizzlewick

@@ -11,6 +11,8 @@
 
 #include "editor/toolkit/control.h"
 
+namespace grizzlewick {
+
 class COnOffButton : public CControl {
 public:
     // The style is kept but changes nothing.
@@ -29,3 +31,5 @@ public:
 private:
     std::int32_t style;
 };
+
+}  // namespace grizzlewick

@@ -1,5 +1,7 @@
 #include "editor/toolkit/timer.h"
 
+namespace grizzlewick {
+
 const char* const CVSTGUITimer::kMsgTimer = "timer fired";
 
 CVSTGUITimer::CVSTGUITimer(CBaseObject* timerTarget, std::uint32_t ms, bool doStart)
@@ -11,7 +13,7 @@ CVSTGUITimer::~CVSTGUITimer() { stop(); }
 
 bool CVSTGUITimer::start() {
     if (timer) return true;
-    timer = grizzlewick::platform::startTimer(fireTime, *this);
+    timer = platform::startTimer(fireTime, *this);
     return timer != nullptr;
 }
 
@@ -34,3 +36,5 @@ void CVSTGUITimer::timerFired() {
     target->notify(this, kMsgTimer);
     forget();
 }
+
+}  // namespace grizzlewick

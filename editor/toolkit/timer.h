@@ -7,7 +7,9 @@
 #include "editor/platform/platform_timer.h"
 #include "editor/toolkit/base_object.h"
 
-class CVSTGUITimer : public CBaseObject, private grizzlewick::platform::TimerSink {
+namespace grizzlewick {
+
+class CVSTGUITimer : public CBaseObject, private platform::TimerSink {
 public:
     // The message of every tick, text "timer fired"; receivers compare the pointer.
     static const char* const kMsgTimer;
@@ -32,5 +34,7 @@ private:
 
     CBaseObject* target;
     std::uint32_t fireTime;
-    std::unique_ptr<grizzlewick::platform::Timer> timer;
+    std::unique_ptr<platform::Timer> timer;
 };
+
+}  // namespace grizzlewick

@@ -4,6 +4,8 @@
 
 #include "editor/toolkit/frame.h"
 
+namespace grizzlewick {
+
 CView::CView(const CRect& rect) : size(rect) {}
 
 CView::CView(const CView& other)
@@ -40,3 +42,5 @@ void CView::doIdleStuff() {
 bool CView::isTypeOf(const char* type) const { return type && std::strcmp(type, "CView") == 0; }
 
 CView* CView::newCopy() const { return new CView(*this); }
+
+}  // namespace grizzlewick

@@ -10,6 +10,8 @@
 #include "editor/toolkit/geometry.h"
 #include "editor/toolkit/mouse.h"
 
+namespace grizzlewick {
+
 class CDrawContext;
 class CFrame;
 
@@ -70,3 +72,5 @@ protected:
     bool visible = true;
     bool mouseEnabled = true;
 };
+
+}  // namespace grizzlewick

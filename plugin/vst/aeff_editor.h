@@ -3,7 +3,7 @@
 
 #include "plugin/vst/aeffect.h"
 
-namespace vst {
+namespace grizzlewick::vst {
 
 class AudioEffect;
 
@@ -54,4 +54,4 @@ protected:
     void* systemWindow = nullptr;
 };
 
-}  // namespace vst
+}  // namespace grizzlewick::vst

@@ -10,7 +10,7 @@
 #define VSTCALLBACK
 #endif
 
-namespace vst {
+namespace grizzlewick::vst {
 
 using int16 = std::int16_t;
 using int32 = std::int32_t;
@@ -204,4 +204,4 @@ enum VstStringLengths : int32 {
 
 constexpr int32 kVstVersion = 2400;
 
-}  // namespace vst
+}  // namespace grizzlewick::vst

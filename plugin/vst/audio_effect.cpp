@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-namespace vst {
+namespace grizzlewick::vst {
 namespace {
 
 AudioEffect* self(AEffect* e) { return static_cast<AudioEffect*>(e->object); }
@@ -206,4 +206,4 @@ intptr AudioEffectX::dispatcher(int32 opcode, int32 index, intptr value, void* p
 
 void AudioEffectX::wantEvents(int32 filter) { callHost(audioMasterWantMidi, 0, filter); }
 
-}  // namespace vst
+}  // namespace grizzlewick::vst

@@ -5,7 +5,7 @@
 #include "plugin/vst/aeff_editor.h"
 #include "plugin/vst/aeffect.h"
 
-namespace vst {
+namespace grizzlewick::vst {
 
 class AudioEffect {
 public:
@@ -104,4 +104,4 @@ public:
     void wantEvents(int32 filter = 1);
 };
 
-}  // namespace vst
+}  // namespace grizzlewick::vst

@@ -11,6 +11,53 @@ namespace {
 
 using EditorLayout = EditorTest;
 
+// One control as open should build it: its class, place, tag, image and default value.
+struct ExpectedControl {
+    CControl* control;
+    const char* type;
+    CRect rect;
+    std::int32_t tag;
+    CBitmap* image;
+    float defaultValue;
+};
+
+// `values` are the parameters the effect held at the open; the editor listens to every control.
+void expectControl(const ExpectedControl& e, const float* values, ADEditor* editor) {
+    CControl* control = e.control;
+    EXPECT_TRUE(control->isTypeOf(e.type));
+    const CRect& r = control->getViewSize();
+    EXPECT_EQ(r.left, e.rect.left);
+    EXPECT_EQ(r.top, e.rect.top);
+    EXPECT_EQ(r.right, e.rect.right);
+    EXPECT_EQ(r.bottom, e.rect.bottom);
+    EXPECT_EQ(control->getTag(), e.tag);
+    EXPECT_EQ(control->getListener(), editor);
+    EXPECT_EQ(control->getBackground(), e.image);
+    EXPECT_EQ(control->getNbReference(), 1) << "the frame's reference alone";
+    if (e.tag < 9) {
+        EXPECT_EQ(control->getValue(), values[e.tag]);
+        EXPECT_EQ(control->getDefaultValue(), e.defaultValue);
+    }
+}
+
+// The settings that set the sliders, the knobs and the filter type switches apart.
+void expectEachKindsSettings(const ADEditor* editor) {
+    for (CHorizontalSlider* s : {editor->preGainSlider, editor->prePanSlider, editor->postGainSlider, editor->wetDrySlider}) {
+        EXPECT_TRUE(s->getFreeClick());
+        EXPECT_EQ(s->getHandle(), editor->sliderHandleBitmap);
+        EXPECT_EQ(s->getStyle() & kLeft, kLeft);
+        EXPECT_EQ(s->getTravel(), 206);
+    }
+    for (CAnimKnob* k : {editor->preCutoffKnob, editor->postCutoffKnob}) {
+        EXPECT_EQ(k->getNumSubPixmaps(), 120);
+        EXPECT_EQ(k->getHeightOfOneImage(), 20);
+    }
+    for (CMuteableHorizontalSwitch* s : {editor->preFilterTypeSwitch, editor->postFilterTypeSwitch}) {
+        EXPECT_EQ(s->getFrameHeight(), 15);
+        EXPECT_EQ(s->getMaxPositions(), 3);
+    }
+}
+
 TEST_F(EditorLayout, BeforeTheFirstOpen) {
     vst::ERect* rect = nullptr;
     ASSERT_EQ(dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
@@ -78,14 +125,7 @@ TEST_F(EditorLayout, OpenBuildsTheTenControlsInOrderWithTheirPlacesTagsImagesAnd
     EXPECT_EQ(frame->getEditor(), editor);
     EXPECT_EQ(editor->getIdleTimer()->getFireTime(), 40u);
 
-    struct Expected {
-        CControl* control;
-        const char* type;
-        CRect rect;
-        std::int32_t tag;
-        CBitmap* image;
-        float defaultValue;
-    } expected[] = {
+    const ExpectedControl expected[] = {
         {editor->preGainSlider, "CHorizontalSlider", {25, 18, 259, 31}, 0, editor->sliderTrackBitmap, 0.5f},
         {editor->prePanSlider, "CHorizontalSlider", {25, 48, 259, 61}, 1, editor->sliderTrackBitmap, 0.5f},
         {editor->postGainSlider, "CHorizontalSlider", {25, 78, 259, 91}, 2, editor->sliderTrackBitmap, 0.5f},
@@ -99,39 +139,12 @@ TEST_F(EditorLayout, OpenBuildsTheTenControlsInOrderWithTheirPlacesTagsImagesAnd
     };
     ASSERT_EQ(frame->getNbViews(), 10);
     for (int i = 0; i < 10; ++i) {
-        const Expected& e = expected[i];
-        SCOPED_TRACE(e.type + std::string(" tag ") + std::to_string(e.tag));
-        ASSERT_NE(e.control, nullptr);
-        EXPECT_EQ(frame->getView(i), e.control) << "creation order";
-        EXPECT_TRUE(e.control->isTypeOf(e.type));
-        const CRect& r = e.control->getViewSize();
-        EXPECT_EQ(r.left, e.rect.left);
-        EXPECT_EQ(r.top, e.rect.top);
-        EXPECT_EQ(r.right, e.rect.right);
-        EXPECT_EQ(r.bottom, e.rect.bottom);
-        EXPECT_EQ(e.control->getTag(), e.tag);
-        EXPECT_EQ(e.control->getListener(), editor);
-        EXPECT_EQ(e.control->getBackground(), e.image);
-        EXPECT_EQ(e.control->getNbReference(), 1) << "the frame's reference alone";
-        if (e.tag < 9) {
-            EXPECT_EQ(e.control->getValue(), values[e.tag]);
-            EXPECT_EQ(e.control->getDefaultValue(), e.defaultValue);
-        }
+        SCOPED_TRACE(expected[i].type + std::string(" tag ") + std::to_string(expected[i].tag));
+        ASSERT_NE(expected[i].control, nullptr);
+        EXPECT_EQ(frame->getView(i), expected[i].control) << "creation order";
+        expectControl(expected[i], values, editor);
     }
-    for (CHorizontalSlider* s : {editor->preGainSlider, editor->prePanSlider, editor->postGainSlider, editor->wetDrySlider}) {
-        EXPECT_TRUE(s->getFreeClick());
-        EXPECT_EQ(s->getHandle(), editor->sliderHandleBitmap);
-        EXPECT_EQ(s->getStyle() & kLeft, kLeft);
-        EXPECT_EQ(s->getTravel(), 206);
-    }
-    for (CAnimKnob* k : {editor->preCutoffKnob, editor->postCutoffKnob}) {
-        EXPECT_EQ(k->getNumSubPixmaps(), 120);
-        EXPECT_EQ(k->getHeightOfOneImage(), 20);
-    }
-    for (CMuteableHorizontalSwitch* s : {editor->preFilterTypeSwitch, editor->postFilterTypeSwitch}) {
-        EXPECT_EQ(s->getFrameHeight(), 15);
-        EXPECT_EQ(s->getMaxPositions(), 3);
-    }
+    expectEachKindsSettings(editor);
     for (int i = 0; i < 128; ++i) EXPECT_EQ(mirrorEntry(i), (i * 37) % 129) << i;
 }
 

@@ -10,6 +10,10 @@
 
 namespace grizzlewick::testing {
 
+// The shaper curve's colours as the tests expect them: the curve, and the steps the left and
+// the right channel used last.
+constexpr CColor kRed(233, 0, 0, 255), kBlue(0, 0, 255, 255), kGreen(0, 255, 0, 255);
+
 class RecordingEditor : public VSTGUIEditorInterface {
 public:
     void doIdleStuff() override { ++idleStuff; }

@@ -12,22 +12,21 @@
 #include "editor/platform/platform_headless.h"
 #include "editor/platform/platform_timer.h"
 #include "tests/support/effect_fixture.h"
+#include "tests/support/offscreen_editors.h"
 
 namespace grizzlewick::testing {
 
 class EditorTest : public EffectTest {
 protected:
     void SetUp() override {
-        platform::setFakeClock(true);
-        platform::setDefaultWindowKind(platform::WindowKind::headless);
+        enterOffscreenEditors();
         EffectTest::SetUp();
         editor = dynamic_cast<ADEditor*>(effect->getEditor());
         ASSERT_NE(editor, nullptr);
     }
     void TearDown() override {
         EffectTest::TearDown();
-        platform::setFakeClock(false);
-        platform::setDefaultWindowKind(platform::WindowKind::automatic);
+        leaveOffscreenEditors();
     }
 
     // The host's open request without a parent window: the frame draws offscreen.

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/editor/control_test_support.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace grizzlewick::testing {
@@ -43,14 +44,6 @@ TEST_F(EditorRender, DefaultEditorMatchesTheReferenceImage) {
         }
     EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY << "; rendered: " << rendered;
 }
-
-}  // namespace
-}  // namespace grizzlewick::testing
-
-namespace grizzlewick::testing {
-namespace {
-
-constexpr CColor kRed(233, 0, 0, 255), kBlue(0, 0, 255, 255), kGreen(0, 255, 0, 255);
 
 TEST_F(EditorRender, MarkedStepsFollowTheAudioAtTheNextIdle) {
     openEditor();

@@ -12,7 +12,6 @@ namespace grizzlewick::testing {
 namespace {
 
 const CRect kShaperRect(70, 103, 198, 231);
-constexpr CColor kRed(233, 0, 0, 255), kBlue(0, 0, 255, 255), kGreen(0, 255, 0, 255);
 constexpr CColor kBlack(0, 0, 0, 255);
 
 struct ShaperFrame : SingleControlFrame {

@@ -4,7 +4,6 @@
 // 277 × 340 child window into ours and each close takes it away again, and that keyboard and
 // knob-mode requests get the answer "not used". Run under Xvfb; exit 77 = no display.
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,20 +11,14 @@
 #include <thread>
 
 #include "plugin/vst/aeffect.h"
+#include "tests/support/check_report.h"
+#include "tools/module_loader.h"
+#include "tools/quiet_host.h"
 
+namespace grizzlewick::testing {
 namespace {
 
-using EntryProc = vst::AEffect* (*)(vst::audioMasterCallback);
-
-int failures = 0;
-void check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok) ++failures;
-}
-
-vst::intptr hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
+using tools::quietHost;
 
 // Our window's children as the server sees them, with the size of the first.
 int children(Display* display, Window parent, unsigned& width, unsigned& height) {
@@ -45,22 +38,19 @@ int children(Display* display, Window parent, unsigned& width, unsigned& height)
     return static_cast<int>(n);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCheck(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: x11_reopen_check MODULE.so\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 77;
-    void* module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        std::printf("FAIL %s\n", dlerror());
+    tools::LoadedModule module = tools::loadModule(argv[1]);
+    if (!module.handle) {
+        std::printf("FAIL %s\n", module.error.c_str());
         return 1;
     }
-    auto entry = reinterpret_cast<EntryProc>(dlsym(module, "VSTPluginMain"));
-    vst::AEffect* e = entry ? entry(hostCallback) : nullptr;
+    vst::AEffect* e = module.vstPluginMain ? module.vstPluginMain(quietHost) : nullptr;
     if (!e) {
         std::printf("FAIL no effect\n");
         return 1;
@@ -103,7 +93,12 @@ int main(int argc, char** argv) {
     dispatch(vst::effClose);
     XDestroyWindow(display, parent);
     XCloseDisplay(display);
-    dlclose(module);
+    tools::unloadModule(module);
     std::printf("%s\n", failures ? "x11_reopen_check: FAILED" : "x11_reopen_check: all passed");
     return failures ? 1 : 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main(int argc, char** argv) { return grizzlewick::testing::runCheck(argc, argv); }

@@ -9,10 +9,11 @@
 
 #include "host/fxp.h"
 
+namespace grizzlewick::testing {
 namespace {
 
-using grizzlewick::fxp::Kind;
-using grizzlewick::fxp::Preset;
+using fxp::Kind;
+using fxp::Preset;
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -25,15 +26,13 @@ void requireSame(const Preset& a, const Preset& b) {
     require(a.params.empty() || std::memcmp(a.params.data(), b.params.data(), a.params.size() * 4) == 0);
     if (a.kind == Kind::OpaqueBank) require(a.currentProgram == b.currentProgram);
     // A file may fill all 28 name bytes; a written one keeps 27 and a terminating zero.
-    else require(a.name.substr(0, grizzlewick::fxp::kProgramNameBytes - 1) == b.name);
+    else require(a.name.substr(0, fxp::kProgramNameBytes - 1) == b.name);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int readAndWriteBack(const std::uint8_t* data, std::size_t size) {
     // A heap copy of exactly `size` bytes, so that one byte too far is caught.
     const std::vector<std::uint8_t> file(data, data + size);
-    const auto r = grizzlewick::fxp::read(size ? file.data() : nullptr, size);
+    const auto r = fxp::read(size ? file.data() : nullptr, size);
     if (!r.ok) {
         require(!r.error.empty() && r.error.find('\n') == std::string::npos);
         return 0;
@@ -41,9 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Preset& p = r.preset;
     if (p.kind == Kind::ParamProgram) require(p.params.size() == static_cast<std::size_t>(p.count));
 
-    const std::vector<std::uint8_t> image = grizzlewick::fxp::write(p);
-    const auto again = grizzlewick::fxp::read(image.data(), image.size());
+    const std::vector<std::uint8_t> image = fxp::write(p);
+    const auto again = fxp::read(image.data(), image.size());
     require(again.ok);
     requireSame(p, again.preset);
     return 0;
+}
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return grizzlewick::testing::readAndWriteBack(data, size);
 }

@@ -7,28 +7,32 @@
 #include <vector>
 
 #include "plugin/zorblin.h"
+#include "tools/quiet_host.h"
 
+namespace grizzlewick::testing {
 namespace {
 
-vst::intptr VSTCALLBACK host(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*,
-                             float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
+using tools::quietHost;
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static grizzlewick::Zorblin* effect = new grizzlewick::Zorblin(host);
+int setChunkOnce(const std::uint8_t* data, std::size_t size) {
+    static Zorblin* effect = new Zorblin(quietHost);
     // A heap copy of exactly `size` bytes, so that one byte too far is caught.
     std::vector<std::uint8_t> block(data, data + size);
     if (effect->setChunk(size ? block.data() : nullptr, static_cast<vst::int32>(size), false) != 1)
         std::abort();
     void* saved = nullptr;
-    if (effect->getChunk(&saved, false) != grizzlewick::kStateChunkSize || !saved) std::abort();
+    if (effect->getChunk(&saved, false) != kStateChunkSize || !saved) std::abort();
     // Processing after any state is defined too.
     float l[64], r[64];
     for (int i = 0; i < 64; ++i) l[i] = r[i] = static_cast<float>(i - 32) / 16.0f;
     float* in[2] = {l, r};
     effect->processReplacing(in, in, 64);
     return 0;
+}
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return grizzlewick::testing::setChunkOnce(data, size);
 }

@@ -5,9 +5,8 @@
 #include "host/errors.h"
 #include "host/midi_schedule.h"
 
+namespace grizzlewick::host {
 namespace {
-
-using namespace grizzlewick::host;
 
 TEST(Cli, ParamAssignmentSplitsAtTheLastEqualsAndTrims) {
     struct Row {
@@ -139,3 +138,4 @@ TEST(MidiScheduleTest, EventsLandInTheirBlockWithRelativeOffsets) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::host

@@ -15,11 +15,10 @@
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
+namespace grizzlewick::testing {
 namespace {
-
-using namespace grizzlewick::host::testing;
 
 const std::string kDpf = "/usr/lib/vst/MaBitcrush-vst.so";  // 1 in, 2 out, parameter "resolution"
 const std::string kDpfEditor = "/usr/lib/vst/MVerb-vst.so";  // has a 456 x 108 editor
@@ -162,10 +161,10 @@ TEST_F(HostCommand, OpaqueChunkSavedShownAndLoadedBeforeSet) {
     // The file is the opaque form around exactly the probe's 16 bytes.
     const std::string bytes = slurp(fxp);
     ASSERT_EQ(bytes.size(), 60u + 16u);
-    const auto r = grizzlewick::fxp::read(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const auto r = fxp::read(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.preset.kind, grizzlewick::fxp::Kind::OpaqueProgram);
-    EXPECT_EQ(grizzlewick::fxp::idText(r.preset.fxID), "GzPb");
+    EXPECT_EQ(r.preset.kind, fxp::Kind::OpaqueProgram);
+    EXPECT_EQ(fxp::idText(r.preset.fxID), "GzPb");
     EXPECT_EQ(r.preset.fxVersion, 7);
     EXPECT_EQ(r.preset.count, 3);  // numParams
     EXPECT_EQ(r.preset.name, "Probe");
@@ -205,11 +204,11 @@ TEST_F(HostCommand, StateSaveKeepsThePresetsProgramName) {
 }
 
 TEST_F(HostCommand, ParameterProgramLoadsIntoTheProbe) {
-    grizzlewick::fxp::Preset p;
-    p.kind = grizzlewick::fxp::Kind::ParamProgram;
+    fxp::Preset p;
+    p.kind = fxp::Kind::ParamProgram;
     p.fxID = 0x477A5062;  // 'GzPb'
     p.params = {0.25f, 0.0f, 0.0f};
-    writeBytes(path("params.fxp"), grizzlewick::fxp::write(p));
+    writeBytes(path("params.fxp"), fxp::write(p));
     const std::string out = path("pp.wav");
     expectSuccess(run(host({"render", kProbe, stereo, out, "--state", path("params.fxp")})));
     const Audio in = readAudio(stereo), a = readAudio(out);
@@ -247,13 +246,13 @@ TEST_P(HostBadInput, GivesOneLineAndExitStatus) {
 
     // Fixtures the table refers to.
     std::ofstream(path("text.txt")) << "not a module, not audio\n";
-    grizzlewick::fxp::Preset foreign;
-    foreign.kind = grizzlewick::fxp::Kind::OpaqueProgram;
+    fxp::Preset foreign;
+    foreign.kind = fxp::Kind::OpaqueProgram;
     foreign.fxID = 0x444D6263;  // 'DMbc'
     foreign.chunk = {1, 2, 3, 4};
-    writeBytes(path("foreign.fxp"), grizzlewick::fxp::write(foreign));
+    writeBytes(path("foreign.fxp"), fxp::write(foreign));
     foreign.fxID = 0x477A5062;
-    auto file = grizzlewick::fxp::write(foreign);
+    auto file = fxp::write(foreign);
     writeBytes(path("truncated.fxp"), std::vector<std::uint8_t>(file.begin(), file.begin() + 50));
     file[59] = 200;  // chunkSize 200 in a file that holds 4
     writeBytes(path("bigchunk.fxp"), file);
@@ -368,3 +367,4 @@ TEST_F(HostCommand, EditorRefusesAModuleWithoutEditor) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

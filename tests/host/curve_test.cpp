@@ -13,11 +13,10 @@
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
+namespace grizzlewick::testing {
 namespace {
-
-using namespace grizzlewick::host::testing;
 
 struct Row {
     double inDb, in, out1Db, out1, out2Db, out2;
@@ -203,3 +202,4 @@ TEST_F(HostCurve, PlotIsTheSameEveryTime) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

@@ -6,10 +6,11 @@
 
 #include "host/fxp.h"
 
+namespace grizzlewick::testing {
 namespace {
 
-using grizzlewick::fxp::Kind;
-using grizzlewick::fxp::Preset;
+using fxp::Kind;
+using fxp::Preset;
 using Bytes = std::vector<std::uint8_t>;
 
 Preset opaqueProgram(Bytes chunk, std::string name = "Init 1") {
@@ -23,7 +24,7 @@ Preset opaqueProgram(Bytes chunk, std::string name = "Init 1") {
     return p;
 }
 
-grizzlewick::fxp::ReadResult readBytes(const Bytes& b) { return grizzlewick::fxp::read(b.data(), b.size()); }
+fxp::ReadResult readBytes(const Bytes& b) { return fxp::read(b.data(), b.size()); }
 
 void putBE(Bytes& b, std::size_t at, std::uint32_t v) {
     b[at] = static_cast<std::uint8_t>(v >> 24);
@@ -33,7 +34,7 @@ void putBE(Bytes& b, std::size_t at, std::uint32_t v) {
 }
 
 TEST(FxpLayout, OpaqueProgramIsBigEndianByteForByte) {
-    const Bytes file = grizzlewick::fxp::write(opaqueProgram({0xDE, 0xAD, 0xBE}));
+    const Bytes file = fxp::write(opaqueProgram({0xDE, 0xAD, 0xBE}));
     Bytes expected = {
         'C', 'c', 'n', 'K',       // chunkMagic
         0x00, 0x00, 0x00, 55,     // byteSize: 63 bytes in all - 8
@@ -55,7 +56,7 @@ TEST(FxpLayout, ParamProgramStoresBigEndianFloats) {
     p.fxVersion = 256;
     p.name = "A";
     p.params = {0.5f, 1.0f, -2.0f};
-    const Bytes file = grizzlewick::fxp::write(p);
+    const Bytes file = fxp::write(p);
     ASSERT_EQ(file.size(), 56u + 12u);
     EXPECT_EQ(std::memcmp(file.data() + 8, "FxCk", 4), 0);
     const Bytes count(file.begin() + 24, file.begin() + 28);
@@ -72,7 +73,7 @@ TEST(FxpLayout, OpaqueBankHeader) {
     p.count = 4;
     p.currentProgram = 2;
     p.chunk = {1, 2};
-    const Bytes file = grizzlewick::fxp::write(p);
+    const Bytes file = fxp::write(p);
     ASSERT_EQ(file.size(), 160u + 2u);
     EXPECT_EQ(std::memcmp(file.data() + 8, "FBCh", 4), 0);
     EXPECT_EQ(file[27], 4);   // numPrograms
@@ -82,7 +83,7 @@ TEST(FxpLayout, OpaqueBankHeader) {
 }
 
 TEST(FxpLayout, LongNameIsCutTo27CharactersAndTerminated) {
-    const Bytes file = grizzlewick::fxp::write(opaqueProgram({}, std::string(40, 'n')));
+    const Bytes file = fxp::write(opaqueProgram({}, std::string(40, 'n')));
     EXPECT_EQ(file[28 + 26], 'n');
     EXPECT_EQ(file[28 + 27], 0);
     EXPECT_EQ(readBytes(file).preset.name, std::string(27, 'n'));
@@ -129,7 +130,7 @@ TEST(FxpRoundTrip, RandomPresetsOfEveryKindReadBackUnchanged) {
         } else {
             for (std::size_t i = 0; i < size; ++i) p.chunk.push_back(static_cast<std::uint8_t>(rng()));
         }
-        const auto r = readBytes(grizzlewick::fxp::write(p));
+        const auto r = readBytes(fxp::write(p));
         ASSERT_TRUE(r.ok) << r.error;
         SCOPED_TRACE(trial);
         expectSame(p, r.preset);
@@ -139,13 +140,13 @@ TEST(FxpRoundTrip, RandomPresetsOfEveryKindReadBackUnchanged) {
 TEST(FxpRoundTrip, TheStateBlockOfOurEffectSurvivesExactly) {
     Bytes block(564);
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    const auto r = readBytes(grizzlewick::fxp::write(opaqueProgram(block)));
+    const auto r = readBytes(fxp::write(opaqueProgram(block)));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.preset.chunk, block);
 }
 
 TEST(FxpRoundTrip, BytesAfterByteSizeAreIgnored) {
-    Bytes file = grizzlewick::fxp::write(opaqueProgram({9, 8, 7}));
+    Bytes file = fxp::write(opaqueProgram({9, 8, 7}));
     file.insert(file.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
     const auto r = readBytes(file);
     ASSERT_TRUE(r.ok) << r.error;
@@ -162,12 +163,12 @@ TEST(FxpDamaged, TruncatedAtEveryLengthIsRejected) {
     bank.kind = Kind::OpaqueBank;
     bank.chunk = Bytes(20, 5);
     for (const Preset& p : {opaqueProgram(Bytes(37, 1)), param, bank}) {
-        const Bytes file = grizzlewick::fxp::write(p);
+        const Bytes file = fxp::write(p);
         for (std::size_t n = 0; n < file.size(); ++n) {
             std::unique_ptr<std::uint8_t[]> prefix(new std::uint8_t[n > 0 ? n : 1]);
             std::memcpy(prefix.get(), file.data(), n);
-            const auto r = grizzlewick::fxp::read(prefix.get(), n);
-            EXPECT_FALSE(r.ok) << grizzlewick::fxp::kindName(p.kind) << " truncated to " << n << " bytes";
+            const auto r = fxp::read(prefix.get(), n);
+            EXPECT_FALSE(r.ok) << fxp::kindName(p.kind) << " truncated to " << n << " bytes";
             EXPECT_FALSE(r.error.empty());
         }
     }
@@ -184,7 +185,7 @@ class FxpDamagedField : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(FxpDamagedField, IsRejectedWithAReason) {
     const Damage& d = GetParam();
-    Bytes file = grizzlewick::fxp::write(opaqueProgram(Bytes(16, 0xAB)));  // 76 bytes, chunk at 60
+    Bytes file = fxp::write(opaqueProgram(Bytes(16, 0xAB)));  // 76 bytes, chunk at 60
     putBE(file, d.at, d.value);
     const auto r = readBytes(file);
     EXPECT_FALSE(r.ok);
@@ -215,7 +216,7 @@ TEST(FxpDamaged, ParameterCountBeyondTheFileIsRejected) {
     p.kind = Kind::ParamProgram;
     p.params = {0.5f, 0.5f};
     for (std::uint32_t count : {3u, 0x40000000u, 0xFFFFFFFFu}) {
-        Bytes file = grizzlewick::fxp::write(p);
+        Bytes file = fxp::write(p);
         putBE(file, 24, count);
         const auto r = readBytes(file);
         EXPECT_FALSE(r.ok) << "count " << count;
@@ -224,11 +225,12 @@ TEST(FxpDamaged, ParameterCountBeyondTheFileIsRejected) {
 
 TEST(FxpPlugin, ForeignIdIsNamedInTheMessage) {
     const Preset p = opaqueProgram({});
-    EXPECT_EQ(grizzlewick::fxp::checkPlugin(p, 0x5178546D), "");
-    EXPECT_EQ(grizzlewick::fxp::checkPlugin(p, 0x444D6263), "preset is for plug-in 'QxTm', module is 'DMbc'");
+    EXPECT_EQ(fxp::checkPlugin(p, 0x5178546D), "");
+    EXPECT_EQ(fxp::checkPlugin(p, 0x444D6263), "preset is for plug-in 'QxTm', module is 'DMbc'");
     Preset odd = p;
     odd.fxID = 0x00000001;
-    EXPECT_EQ(grizzlewick::fxp::checkPlugin(odd, 0x444D6263), "preset is for plug-in '0x00000001', module is 'DMbc'");
+    EXPECT_EQ(fxp::checkPlugin(odd, 0x444D6263), "preset is for plug-in '0x00000001', module is 'DMbc'");
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace grizzlewick::host::testing {
+namespace grizzlewick::testing {
 
 const std::string kHost = GRZ_HOST_EXE;
 const std::string kProbe = GRZ_PROBE_MODULE;
@@ -215,4 +215,4 @@ std::vector<std::string> HostTest::listing(const std::string& folder) const {
     return names;
 }
 
-}  // namespace grizzlewick::host::testing
+}  // namespace grizzlewick::testing

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace grizzlewick::host::testing {
+namespace grizzlewick::testing {
 
 extern const std::string kHost;      // the grizzlewick-host program
 extern const std::string kProbe;     // tests/host/probe_module.cpp, built
@@ -87,4 +87,4 @@ protected:
     std::string dir, stereo, mono;
 };
 
-}  // namespace grizzlewick::host::testing
+}  // namespace grizzlewick::testing

@@ -15,20 +15,19 @@
 #include "host/fxp.h"
 #include "tests/host/host_run.h"
 
+namespace grizzlewick::testing {
 namespace {
-
-using namespace grizzlewick::host::testing;
 
 // A preset the probe takes, and links to it and to the stereo file under other names.
 class OutputFiles : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        grizzlewick::fxp::Preset p;
-        p.kind = grizzlewick::fxp::Kind::OpaqueProgram;
+        fxp::Preset p;
+        p.kind = fxp::Kind::OpaqueProgram;
         p.fxID = 0x477A5062;  // 'GzPb'
         p.chunk = {'P', 'R', 'B', '1', 0, 0, 0, 0x3f, 0, 0, 0, 0, 0, 0, 0, 0};
-        writeBytes(path("state.fxp"), grizzlewick::fxp::write(p));
+        writeBytes(path("state.fxp"), fxp::write(p));
         ASSERT_EQ(symlink("stereo.wav", path("sym.wav").c_str()), 0);
         ASSERT_EQ(link(stereo.c_str(), path("hard.wav").c_str()), 0);
         ASSERT_EQ(symlink(path("state.fxp").c_str(), path("sym.fxp").c_str()), 0);
@@ -271,3 +270,4 @@ INSTANTIATE_TEST_SUITE_P(Signals, HostInterrupted, ::testing::Values(SIGINT, SIG
                          });
 
 }  // namespace
+}  // namespace grizzlewick::testing

@@ -17,6 +17,7 @@
 
 #include "plugin/vst/aeffect.h"
 
+namespace grizzlewick::testing {
 namespace {
 
 using namespace vst;
@@ -122,9 +123,7 @@ float getParameter(AEffect* e, int32 index) {
     return index >= 0 && index < kParams ? probeOf(e)->params[index] : 0.0f;
 }
 
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) {
+AEffect* createProbe(audioMasterCallback host) {
     if (std::getenv("GRZ_PROBE_REFUSE") != nullptr) return nullptr;
     if (host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) < 2400) return nullptr;
     Probe* p = new Probe();
@@ -145,4 +144,12 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     e.version = 7;
     e.processReplacing = processReplacing;
     return &e;
+}
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+extern "C" __attribute__((visibility("default"))) grizzlewick::vst::AEffect* VSTPluginMain(
+    grizzlewick::vst::audioMasterCallback host) {
+    return grizzlewick::testing::createProbe(host);
 }

@@ -9,12 +9,10 @@
 #include "tests/host/host_run.h"
 #include "tests/support/allocation_counter.h"
 
+namespace grizzlewick::testing {
 namespace {
 
-using namespace grizzlewick::host;
-using namespace grizzlewick::host::testing;
-using grizzlewick::testing::allocations;
-using grizzlewick::testing::countAllocations;
+using namespace host;
 
 using RenderLoopTest = HostTest;
 
@@ -60,3 +58,4 @@ TEST_F(RenderLoopTest, AllocatesNothingPerBlock) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

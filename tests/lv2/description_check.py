@@ -29,16 +29,9 @@ def f32(x):
     return struct.unpack("<f", struct.pack("<f", x))[0]
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bundle", required=True)
-    parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    lv2tools.need("serdi", "lv2info")
-    os.makedirs(args.work, exist_ok=True)
-    problems = []
-
-    files = sorted(glob.glob(os.path.join(args.bundle, "*.ttl")))
+def check_turtle(bundle, problems):
+    """serdi parses every file of the bundle; the version is a released one."""
+    files = sorted(glob.glob(os.path.join(bundle, "*.ttl")))
     if len(files) < 2:
         problems.append(f"expected the manifest and the description, found {files}")
     triples = ""
@@ -53,7 +46,10 @@ def main():
     if len(minor) != 1 or len(micro) != 1 or minor[0] <= 0 or minor[0] % 2 or micro[0] % 2:
         problems.append(f"not a released version (even minor > 0, even micro): {minor}, {micro}")
 
-    env = lv2tools.lv2_env(args.work, args.bundle)
+
+def lv2info(bundle, work, problems):
+    """lv2info's page of the plug-in, with its name, class, author, UI and binary."""
+    env = lv2tools.lv2_env(work, bundle)
     status, info = lv2tools.run(["lv2info", lv2tools.PLUGIN_URI], env=env)
     if status != 0:
         print(info)
@@ -62,7 +58,11 @@ def main():
                    "Author:            Ostrolume", "urn:ostrolume:grizzlewick#ui", "ui#X11UI", "grizzlewick.so"):
         if needle not in info:
             problems.append(f"lv2info does not show '{needle}'")
+    return info
 
+
+def check_ports(info, problems):
+    """The audio ports, then the nine controls with their ranges, defaults, toggles and choices."""
     ports = lv2tools.lv2info_ports(info)
     if len(ports) != len(AUDIO) + len(CONTROLS):
         problems.append(f"{len(ports)} ports, expected {len(AUDIO) + len(CONTROLS)}")
@@ -92,6 +92,17 @@ def main():
     print(f"lv2info: {len(ports)} ports, {sum('AudioPort' in p['types'] for p in ports)} audio, "
           f"{sum('ControlPort' in p['types'] for p in ports)} control")
 
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bundle", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    lv2tools.need("serdi", "lv2info")
+    os.makedirs(args.work, exist_ok=True)
+    problems = []
+    check_turtle(args.bundle, problems)
+    check_ports(lv2info(args.bundle, args.work, problems), problems)
     for problem in problems:
         print("FAIL: " + problem)
     print("description: " + ("ok" if not problems else f"{len(problems)} problems"))

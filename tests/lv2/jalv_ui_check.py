@@ -98,6 +98,108 @@ def saved_state(state_ttl):
     return base64.b64decode("".join(m.group(1).split())), float(port.group(1))
 
 
+def start_jack(env, work):
+    """A JACK server of this test's own, on the dummy driver."""
+    env["JACK_DEFAULT_SERVER"] = f"grz-jalv-{os.getpid()}"
+    env["JACK_NO_AUDIO_RESERVATION"] = "1"
+    return subprocess.Popen(["jackd", "--no-realtime", "-n", env["JACK_DEFAULT_SERVER"], "-d", "dummy",
+                             "-r", "44100", "-p", "256"], env=env, stdout=open(os.path.join(work, "jackd.log"), "w"),
+                            stderr=subprocess.STDOUT)
+
+
+def check_reference(window, reference, work, problems):
+    """The window, before anything is touched, equals the reference render of the default editor."""
+    shot = os.path.join(work, "shot.png")
+
+    def matches_reference():
+        lv2tools.run(["import", "-window", window, shot])
+        return same_pixels(shot, reference, os.path.join(work, "diff.png"))[0]
+    try:
+        wait_for("the window to show the reference render", matches_reference, 5)
+        print("ok   the window equals the reference render of the default editor")
+    except RuntimeError:
+        problems.append(f"the window differs from {reference}: "
+                        f"{same_pixels(shot, reference, os.path.join(work, 'diff.png'))[1]} pixels")
+
+
+def draw_and_save(window, saved, work):
+    """A drag across the shaper and one on the wet/dry slider, a picture of the window, then
+    jalv's File > Save into `saved`; returns the drag's points, the picture and the state file."""
+    status, geometry = lv2tools.run(["xdotool", "getwindowgeometry", "--shell", window])
+    x0 = int(re.search(r"X=(-?\d+)", geometry).group(1))
+    y0 = int(re.search(r"Y=(-?\d+)", geometry).group(1))
+    # From column 10, row 97 up to column 120, row 17, in 22 steps, each given time to arrive.
+    points = [(80 + 5 * s, 200 - round(80 * s / 22)) for s in range(23)]
+    drag(x0, y0, points)
+    print(f"dragged across the shaper area from {points[0]} to {points[-1]} (xdotool)")
+    # The wet/dry slider, a parameter: jalv must receive it as a port write.
+    drag(x0, y0, [(200, WET_DRY_Y), (160, WET_DRY_Y), (120, WET_DRY_Y)])
+    print("dragged the wet/dry slider to the left")
+    drawn = os.path.join(work, "drawn.png")
+    lv2tools.run(["import", "-window", window, drawn])
+
+    # File > Save (Ctrl+S): jalv asks the plug-in for its state and writes it to a folder.
+    lv2tools.run(["xdotool", "windowfocus", "--sync", toplevel("Grizzlewick"), "key", "ctrl+s"])
+    dialog = wait_for("jalv's save dialog", lambda: toplevel("Save State"), 10)
+    lv2tools.run(["xdotool", "windowfocus", "--sync", dialog])
+    time.sleep(0.5)
+    lv2tools.run(["xdotool", "type", "--delay", "20", saved])
+    time.sleep(0.3)
+    lv2tools.run(["xdotool", "key", "Return"])
+    state_ttl = wait_for("jalv's saved state", lambda: os.path.isfile(os.path.join(saved, "state.ttl")) and
+                         os.path.join(saved, "state.ttl"), 10)
+    time.sleep(0.5)  # written whole
+    print(f"jalv saved the state in {state_ttl}")
+    return points, drawn, state_ttl
+
+
+def check_saved_state(state_ttl, points, problems):
+    """The block jalv saved holds the drawn entries, and the default parameters but wet/dry,
+    which equals jalv's port value."""
+    block, wet_dry_port = saved_state(state_ttl)
+    if len(block) != 564:
+        raise RuntimeError(f"the saved block has {len(block)} bytes")
+    table = struct.unpack("<128i", block[TABLE_WORD * 4:(TABLE_WORD + 128) * 4])
+    visited = {x - SHAPER_LEFT: y - SHAPER_TOP for x, y in points}
+    changed = [i for i in range(128) if table[i] != 128 - i]
+    for i in changed:
+        if i not in visited:
+            problems.append(f"entry {i} = {table[i]} changed off the drag")
+        elif table[i] != visited[i]:
+            problems.append(f"entry {i} = {table[i]}, drawn {visited[i]}")
+    first, last = points[0], points[-1]
+    for x, y in (first, last):
+        if table[x - SHAPER_LEFT] != y - SHAPER_TOP:
+            problems.append(f"the point at column {x - SHAPER_LEFT} was not recorded: {table[x - SHAPER_LEFT]}")
+    if len(changed) < 10:
+        problems.append(f"only {len(changed)} entries drawn")
+    for word, value in DEFAULT_PARAMETER_WORDS.items():
+        got = struct.unpack("<f", block[4 * word:4 * word + 4])[0]
+        if got != value:
+            problems.append(f"word {word} is {got}, not the default {value}")
+    print(f"the state jalv saved holds {len(changed)} entries drawn along the drag")
+    wet_dry = struct.unpack("<f", block[4 * WET_DRY_WORD:4 * WET_DRY_WORD + 4])[0]
+    if not wet_dry_port < 0.9 or struct.pack("<f", wet_dry_port) != struct.pack("<f", wet_dry):
+        problems.append(f"the slider's gesture: jalv's wet_dry port holds {wet_dry_port}, the effect {wet_dry}")
+    else:
+        print(f"ok   the slider's gesture reached jalv as port writes: wet_dry {wet_dry_port}, as the effect holds")
+
+
+def check_against_render(args, env, state_ttl, drawn, work, problems):
+    """The window after the drag, against our offscreen render of the state jalv saved."""
+    preset, render = os.path.join(work, "saved.fxp"), os.path.join(work, "render.png")
+    status, out = lv2tools.run([args.lilv_host, "preset", state_ttl, preset], env=env)
+    status2, out2 = lv2tools.run([args.editor_render, render, preset])
+    if status != 0 or status2 != 0:
+        problems.append(f"no offscreen render of the saved state: {out} {out2}")
+        return
+    same, count = same_pixels(drawn, render, os.path.join(work, "drawn-diff.png"))
+    if same:
+        print("ok   the window after the drag equals the offscreen render of the saved state")
+    else:
+        problems.append(f"the window after the drag differs from the render of its state in {count} pixels")
+
+
 def main():
     parser = argparse.ArgumentParser()
     for option in ("--bundle", "--lilv-host", "--editor-render", "--reference", "--work"):
@@ -110,11 +212,7 @@ def main():
     subprocess.run(["rm", "-rf", saved])
     env = lv2tools.lv2_env(work, args.bundle)
     env["HOME"] = os.path.join(work, "home")
-    env["JACK_DEFAULT_SERVER"] = f"grz-jalv-{os.getpid()}"  # a server of this test's own
-    env["JACK_NO_AUDIO_RESERVATION"] = "1"
-    jackd = subprocess.Popen(["jackd", "--no-realtime", "-n", env["JACK_DEFAULT_SERVER"], "-d", "dummy",
-                              "-r", "44100", "-p", "256"], env=env, stdout=open(os.path.join(work, "jackd.log"), "w"),
-                             stderr=subprocess.STDOUT)
+    jackd = start_jack(env, work)
     jalv = None
     problems = []
     try:
@@ -125,85 +223,10 @@ def main():
                                 stdout=open(os.path.join(work, "jalv.log"), "w"), stderr=subprocess.STDOUT)
         window = wait_for("the editor's window inside jalv", editor_window, 20)
         print(f"jalv shows our window {window}")
-
-        shot = os.path.join(work, "shot.png")
-
-        def matches_reference():
-            lv2tools.run(["import", "-window", window, shot])
-            return same_pixels(shot, args.reference, os.path.join(work, "diff.png"))[0]
-        try:
-            wait_for("the window to show the reference render", matches_reference, 5)
-            print("ok   the window equals the reference render of the default editor")
-        except RuntimeError:
-            problems.append(f"the window differs from {args.reference}: "
-                            f"{same_pixels(shot, args.reference, os.path.join(work, 'diff.png'))[1]} pixels")
-
-        status, geometry = lv2tools.run(["xdotool", "getwindowgeometry", "--shell", window])
-        x0 = int(re.search(r"X=(-?\d+)", geometry).group(1))
-        y0 = int(re.search(r"Y=(-?\d+)", geometry).group(1))
-        # From column 10, row 97 up to column 120, row 17, in 22 steps, each given time to arrive.
-        points = [(80 + 5 * s, 200 - round(80 * s / 22)) for s in range(23)]
-        drag(x0, y0, points)
-        print(f"dragged across the shaper area from {points[0]} to {points[-1]} (xdotool)")
-        # The wet/dry slider, a parameter: jalv must receive it as a port write.
-        drag(x0, y0, [(200, WET_DRY_Y), (160, WET_DRY_Y), (120, WET_DRY_Y)])
-        print("dragged the wet/dry slider to the left")
-        drawn = os.path.join(work, "drawn.png")
-        lv2tools.run(["import", "-window", window, drawn])
-
-        # File > Save (Ctrl+S): jalv asks the plug-in for its state and writes it to a folder.
-        lv2tools.run(["xdotool", "windowfocus", "--sync", toplevel("Grizzlewick"), "key", "ctrl+s"])
-        dialog = wait_for("jalv's save dialog", lambda: toplevel("Save State"), 10)
-        lv2tools.run(["xdotool", "windowfocus", "--sync", dialog])
-        time.sleep(0.5)
-        lv2tools.run(["xdotool", "type", "--delay", "20", saved])
-        time.sleep(0.3)
-        lv2tools.run(["xdotool", "key", "Return"])
-        state_ttl = wait_for("jalv's saved state", lambda: os.path.isfile(os.path.join(saved, "state.ttl")) and
-                             os.path.join(saved, "state.ttl"), 10)
-        time.sleep(0.5)  # written whole
-        print(f"jalv saved the state in {state_ttl}")
-
-        block, wet_dry_port = saved_state(state_ttl)
-        if len(block) != 564:
-            raise RuntimeError(f"the saved block has {len(block)} bytes")
-        table = struct.unpack("<128i", block[TABLE_WORD * 4:(TABLE_WORD + 128) * 4])
-        visited = {x - SHAPER_LEFT: y - SHAPER_TOP for x, y in points}
-        changed = [i for i in range(128) if table[i] != 128 - i]
-        for i in changed:
-            if i not in visited:
-                problems.append(f"entry {i} = {table[i]} changed off the drag")
-            elif table[i] != visited[i]:
-                problems.append(f"entry {i} = {table[i]}, drawn {visited[i]}")
-        first, last = points[0], points[-1]
-        for x, y in (first, last):
-            if table[x - SHAPER_LEFT] != y - SHAPER_TOP:
-                problems.append(f"the point at column {x - SHAPER_LEFT} was not recorded: {table[x - SHAPER_LEFT]}")
-        if len(changed) < 10:
-            problems.append(f"only {len(changed)} entries drawn")
-        for word, value in DEFAULT_PARAMETER_WORDS.items():
-            got = struct.unpack("<f", block[4 * word:4 * word + 4])[0]
-            if got != value:
-                problems.append(f"word {word} is {got}, not the default {value}")
-        print(f"the state jalv saved holds {len(changed)} entries drawn along the drag")
-        wet_dry = struct.unpack("<f", block[4 * WET_DRY_WORD:4 * WET_DRY_WORD + 4])[0]
-        if not wet_dry_port < 0.9 or struct.pack("<f", wet_dry_port) != struct.pack("<f", wet_dry):
-            problems.append(f"the slider's gesture: jalv's wet_dry port holds {wet_dry_port}, the effect {wet_dry}")
-        else:
-            print(f"ok   the slider's gesture reached jalv as port writes: wet_dry {wet_dry_port}, as the effect holds")
-
-        # The window after the drag, against our offscreen render of the state jalv saved.
-        preset, render = os.path.join(work, "saved.fxp"), os.path.join(work, "render.png")
-        status, out = lv2tools.run([args.lilv_host, "preset", state_ttl, preset], env=env)
-        status2, out2 = lv2tools.run([args.editor_render, render, preset])
-        if status != 0 or status2 != 0:
-            problems.append(f"no offscreen render of the saved state: {out} {out2}")
-        else:
-            same, count = same_pixels(drawn, render, os.path.join(work, "drawn-diff.png"))
-            if same:
-                print("ok   the window after the drag equals the offscreen render of the saved state")
-            else:
-                problems.append(f"the window after the drag differs from the render of its state in {count} pixels")
+        check_reference(window, args.reference, work, problems)
+        points, drawn, state_ttl = draw_and_save(window, saved, work)
+        check_saved_state(state_ttl, points, problems)
+        check_against_render(args, env, state_ttl, drawn, work, problems)
     except RuntimeError as e:
         problems.append(str(e))
     finally:

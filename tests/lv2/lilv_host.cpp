@@ -34,16 +34,12 @@
 #include "plugin/lv2/port_layout.h"
 #include "plugin/lv2/uris.h"
 #include "plugin/state_chunk.h"
+#include "tests/support/check_report.h"
 
+namespace grizzlewick::testing {
 namespace {
 
 using Block = std::vector<unsigned char>;
-
-int failures = 0;
-void check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok) ++failures;
-}
 
 class UridMap {
 public:
@@ -87,48 +83,48 @@ std::string presetText(const std::string& body) {
                        "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n"
                        "<urn:grizzlewick-test:state> a pset:Preset ;\n"
                        "    lv2:appliesTo <") +
-           grizzlewick::lv2::kPluginUri + "> ;\n    " + body + " .\n";
+           lv2::kPluginUri + "> ;\n    " + body + " .\n";
 }
 // ... holding one value under our state key.
 std::string stateText(const std::string& value) {
-    return presetText(std::string("state:state [ <") + grizzlewick::lv2::kStateUri + "> " + value + " ]");
+    return presetText(std::string("state:state [ <") + lv2::kStateUri + "> " + value + " ]");
 }
 std::string chunkText(const Block& block) { return stateText("\"" + base64(block) + "\"^^xsd:base64Binary"); }
 
 Block readFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    if (!f) throw grizzlewick::host::RunError("cannot read " + path);
+    if (!f) throw host::RunError("cannot read " + path);
     return Block((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
 Block presetBlock(const std::string& path) {
     const Block image = readFile(path);
-    const grizzlewick::fxp::ReadResult r = grizzlewick::fxp::read(image.data(), image.size());
-    if (!r.ok) throw grizzlewick::host::RunError(path + ": " + r.error);
+    const fxp::ReadResult r = fxp::read(image.data(), image.size());
+    if (!r.ok) throw host::RunError(path + ": " + r.error);
     return Block(r.preset.chunk.begin(), r.preset.chunk.end());
 }
 
 void writePreset(const std::string& path, const Block& block) {
-    grizzlewick::fxp::Preset preset;
-    preset.fxID = grizzlewick::kUniqueId;
+    fxp::Preset preset;
+    preset.fxID = kUniqueId;
     preset.fxVersion = 1;
-    preset.count = grizzlewick::kNumParams;
+    preset.count = kNumParams;
     preset.name = "LV2 state";
     preset.chunk.assign(block.begin(), block.end());
-    const std::vector<std::uint8_t> image = grizzlewick::fxp::write(preset);
+    const std::vector<std::uint8_t> image = fxp::write(preset);
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    if (!f) throw grizzlewick::host::RunError("cannot write " + path);
+    if (!f) throw host::RunError("cannot write " + path);
 }
 
 class World {
 public:
     World() : world(lilv_world_new()) {
         lilv_world_load_all(world);
-        LilvNode* uri = lilv_new_uri(world, grizzlewick::lv2::kPluginUri);
+        LilvNode* uri = lilv_new_uri(world, lv2::kPluginUri);
         plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
         lilv_node_free(uri);
-        if (!plugin) throw grizzlewick::host::RunError("the bundle is not on LV2_PATH");
+        if (!plugin) throw host::RunError("the bundle is not on LV2_PATH");
     }
     ~World() { lilv_world_free(world); }
     World(const World&) = delete;
@@ -145,7 +141,7 @@ class Instance {
 public:
     explicit Instance(World& w, std::uint32_t maxFrames = 4096) : world(w), buffers(4, std::vector<float>(maxFrames)) {
         instance = lilv_plugin_instantiate(w.plugin, 44100.0, w.urids.features);
-        if (!instance) throw grizzlewick::host::RunError("lilv could not instantiate the plug-in");
+        if (!instance) throw host::RunError("lilv could not instantiate the plug-in");
         const std::uint32_t ports = lilv_plugin_get_num_ports(w.plugin);
         values.assign(ports, 0.0f);
         lilv_plugin_get_port_ranges_float(w.plugin, nullptr, nullptr, values.data());
@@ -176,7 +172,7 @@ public:
 
     std::uint32_t portIndex(const std::string& symbol) const {
         const auto it = controls.find(symbol);
-        if (it == controls.end()) throw grizzlewick::host::RunError("no control port " + symbol);
+        if (it == controls.end()) throw host::RunError("no control port " + symbol);
         return it->second;
     }
     void set(const std::string& symbol, float value) { values[portIndex(symbol)] = value; }
@@ -211,7 +207,7 @@ public:
     Block block() {
         const auto* iface = static_cast<const LV2_State_Interface*>(
             lilv_instance_get_extension_data(instance, LV2_STATE__interface));
-        Collected collected{world.urids.map(grizzlewick::lv2::kStateUri), {}};
+        Collected collected{world.urids.map(lv2::kStateUri), {}};
         iface->save(lilv_instance_get_handle(instance), collect, &collected, LV2_STATE_IS_POD, world.urids.features);
         return collected.block;
     }
@@ -259,7 +255,7 @@ private:
 
 LilvState* stateFromText(World& w, const std::string& text) {
     LilvState* state = lilv_state_new_from_string(w.world, &w.urids.mapFeature, text.c_str());
-    if (!state) throw grizzlewick::host::RunError("lilv could not read a state");
+    if (!state) throw host::RunError("lilv could not read a state");
     return state;
 }
 
@@ -275,14 +271,14 @@ std::vector<float> noise(std::size_t frames) {
 }
 
 // The block's word of each parameter, by parameter index.
-constexpr int kWordOf[grizzlewick::kNumParams] = {
-    grizzlewick::state::kPreGainWord,        grizzlewick::state::kPrePanWord,     grizzlewick::state::kPostGainWord,
-    grizzlewick::state::kShaperSwWord,       grizzlewick::state::kWetDryWord,     grizzlewick::state::kPreFilterTypeWord,
-    grizzlewick::state::kPreCutoffWord,      grizzlewick::state::kPostFilterTypeWord, grizzlewick::state::kPostCutoffWord};
+constexpr int kWordOf[kNumParams] = {
+    state::kPreGainWord,        state::kPrePanWord,     state::kPostGainWord,
+    state::kShaperSwWord,       state::kWetDryWord,     state::kPreFilterTypeWord,
+    state::kPreCutoffWord,      state::kPostFilterTypeWord, state::kPostCutoffWord};
 
 std::string hexWord(const Block& b, int word) {
     char text[16];
-    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(grizzlewick::state::getWord(b.data(), word)));
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(state::getWord(b.data(), word)));
     return text;
 }
 
@@ -313,17 +309,17 @@ int roundtrip(const std::string& work, const std::string& preset, const std::vec
         savedBlock = running.block();
         savedControls = running.controlValues();
         for (const auto& [symbol, value] : sets) {
-            const int parameter = grizzlewick::lv2::parameterOf(running.portIndex(symbol));
+            const int parameter = lv2::parameterOf(running.portIndex(symbol));
             check(parameter >= 0 && savedBlock.size() > 4u * kWordOf[parameter] &&
-                      grizzlewick::state::getFloat(savedBlock.data(), kWordOf[parameter]) == value,
+                      state::getFloat(savedBlock.data(), kWordOf[parameter]) == value,
                   "the saved block holds " + symbol + " as the host set it");
         }
         if (!preset.empty()) {
             const Block fromPreset = presetBlock(preset);
             bool sameTable = fromPreset.size() == savedBlock.size();
-            for (int i = 0; sameTable && i < grizzlewick::kTableSize; ++i)
-                sameTable = hexWord(fromPreset, grizzlewick::state::kTableWord + i) ==
-                            hexWord(savedBlock, grizzlewick::state::kTableWord + i);
+            for (int i = 0; sameTable && i < kTableSize; ++i)
+                sameTable = hexWord(fromPreset, state::kTableWord + i) ==
+                            hexWord(savedBlock, state::kTableWord + i);
             check(sameTable, "the running instance holds the preset's table");
         }
     }
@@ -334,7 +330,7 @@ int roundtrip(const std::string& work, const std::string& preset, const std::vec
     restored.restore(loaded);
     lilv_state_free(loaded);
     const Block block = restored.block();
-    check(block.size() == static_cast<std::size_t>(grizzlewick::state::bytesFor(grizzlewick::state::kWordCount - 1)) && block == savedBlock,
+    check(block.size() == static_cast<std::size_t>(state::bytesFor(state::kWordCount - 1)) && block == savedBlock,
           "the new instance holds the same " + std::to_string(block.size()) + "-byte block");
     check(restored.controlValues() == savedControls, "and the same " + std::to_string(savedControls.size()) + " control values");
     writePreset(work + "/saved.fxp", block);
@@ -350,14 +346,14 @@ int render(const std::string& inPath, const std::string& outPath, const std::str
         state = lilv_state_new_from_file(world.world, &world.urids.mapFeature, nullptr, statePath.c_str());
     else if (!preset.empty())
         state = stateFromText(world, chunkText(presetBlock(preset)));
-    if (!statePath.empty() && !state) throw grizzlewick::host::RunError("lilv could not read " + statePath);
+    if (!statePath.empty() && !state) throw host::RunError("lilv could not read " + statePath);
     if (state) {
         instance.restore(state);
         lilv_state_free(state);
     }
-    grizzlewick::host::AudioReader reader(inPath);
-    if (reader.channels() != 2) throw grizzlewick::host::RunError(inPath + ": not stereo");
-    grizzlewick::host::AudioWriter writer(outPath, 2, reader.sampleRate());
+    host::AudioReader reader(inPath);
+    if (reader.channels() != 2) throw host::RunError(inPath + ": not stereo");
+    host::AudioWriter writer(outPath, 2, reader.sampleRate());
     std::vector<float> in(blockFrames * 2), out(blockFrames * 2);
     std::size_t total = 0;
     while (const std::size_t n = reader.read(in.data(), blockFrames)) {
@@ -373,7 +369,7 @@ int render(const std::string& inPath, const std::string& outPath, const std::str
 int presetFromState(const std::string& statePath, const std::string& out) {
     World world;
     LilvState* state = lilv_state_new_from_file(world.world, &world.urids.mapFeature, nullptr, statePath.c_str());
-    if (!state) throw grizzlewick::host::RunError("lilv could not read " + statePath);
+    if (!state) throw host::RunError("lilv could not read " + statePath);
     Instance instance(world);
     instance.restore(state);
     lilv_state_free(state);
@@ -396,9 +392,9 @@ int damaged() {
                      kPreCutoffWord, kPostCutoffWord})
         putFloat(good.data(), word, 0.25f);
     putFloat(good.data(), kShaperSwWord, 0.0f);
-    for (int i = 0; i < grizzlewick::kTableSize; ++i) putInt(good.data(), kTableWord + i, 7);
+    for (int i = 0; i < kTableSize; ++i) putInt(good.data(), kTableWord + i, 7);
     Block badVersion = good;
-    grizzlewick::state::putFloat(badVersion.data(), grizzlewick::state::kVersionWord, 2.0f);
+    state::putFloat(badVersion.data(), state::kVersionWord, 2.0f);
     struct Case {
         const char* what;
         std::string text;
@@ -424,8 +420,8 @@ int damaged() {
         lilv_state_free(state);
         const Block after = target.block();
         bool parameters = after.size() == good.size(), table = parameters;
-        for (int word = 0; parameters && word < grizzlewick::state::kWordCount; ++word) {
-            const bool inTable = word >= grizzlewick::state::kTableWord && word < grizzlewick::state::kTableWord + grizzlewick::kTableSize;
+        for (int word = 0; parameters && word < state::kWordCount; ++word) {
+            const bool inTable = word >= state::kTableWord && word < state::kTableWord + kTableSize;
             const Block& want = inTable || c.keepsParameters ? good : defaults;
             if (hexWord(after, word) != hexWord(want, word)) {
                 std::printf("     word %d is %s, not %s\n", word, hexWord(after, word).c_str(), hexWord(want, word).c_str());
@@ -448,9 +444,7 @@ int usage() {
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runHost(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     std::vector<std::string> positional;
@@ -489,3 +483,8 @@ int main(int argc, char** argv) {
     }
     return usage();
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main(int argc, char** argv) { return grizzlewick::testing::runHost(argc, argv); }

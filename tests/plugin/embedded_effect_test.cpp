@@ -15,6 +15,7 @@
 #include "plugin/state_chunk.h"
 #include "plugin/zorblin.h"
 #include "tests/support/effect_fixture.h"
+#include "tests/support/offscreen_editors.h"
 
 namespace grizzlewick::testing {
 namespace {
@@ -217,16 +218,14 @@ public:
 class EmbeddedEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::setFakeClock(true);
-        platform::setDefaultWindowKind(platform::WindowKind::headless);
+        enterOffscreenEditors();
         embedded = EmbeddedEffect::create();
         ASSERT_NE(embedded, nullptr);
         embedded->setEditListener(&listener);
     }
     void TearDown() override {
         embedded.reset();
-        platform::setFakeClock(false);
-        platform::setDefaultWindowKind(platform::WindowKind::automatic);
+        leaveOffscreenEditors();
     }
     ADEditor& editor() {
         auto* effect = static_cast<vst::AudioEffect*>(embedded->record()->object);

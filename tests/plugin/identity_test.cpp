@@ -4,7 +4,7 @@
 #include "plugin/zorblin_edit.h"
 #include "tests/support/effect_fixture.h"
 
-extern "C" vst::AEffect* VSTPluginMain(vst::audioMasterCallback);
+extern "C" grizzlewick::vst::AEffect* VSTPluginMain(grizzlewick::vst::audioMasterCallback);
 
 namespace grizzlewick::testing {
 namespace {

@@ -21,9 +21,38 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+from hostenv import own_home, report
+
 SKIP = 77
 HAS_EDITOR = 0x1        # effFlagsHasEditor
 UNIQUE_ID = 0x5178546D  # 'QxTm'
+
+
+def check_index(cache_home, module, expect_editor, flags, failures):
+    """The one index file the scanner wrote: one VST2Info entry with the module's identity."""
+    caches = glob.glob(os.path.join(cache_home, "ardour*", "vst", "*.v2i"))
+    if len(caches) != 1:
+        failures.append(f"expected one index file under {cache_home}, found {len(caches)}")
+    else:
+        print(f"index file: {caches[0]}")
+        root = ET.parse(caches[0]).getroot()
+        entries = root.findall("VST2Info")
+        expected = {
+            "id": str(UNIQUE_ID), "name": "Grizzlewick", "creator": "Ostrolume", "category": "Effect",
+            "n_inputs": "2", "n_outputs": "2", "is_instrument": "0", "can_process_replace": "1",
+            "has_editor": expect_editor,
+        }
+        if root.tag != "VST2Cache" or root.get("binary") != module:
+            failures.append(f"the index is not a VST2Cache for {module}")
+        if len(entries) != 1:
+            failures.append(f"expected one VST2Info entry, found {len(entries)}")
+        else:
+            for key, want in expected.items():
+                got = entries[0].get(key)
+                if got != want:
+                    failures.append(f"{key} is {got!r}, expected {want!r}")
+            print(f"checked {', '.join(f'{k}={v}' for k, v in expected.items())} "
+                  f"(module flags 0x{flags})")
 
 
 def main():
@@ -48,11 +77,7 @@ def main():
 
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
-    env = dict(os.environ, LD_LIBRARY_PATH=args.libs, HOME=os.path.join(work, "home"),
-               XDG_CACHE_HOME=os.path.join(work, "cache"), XDG_CONFIG_HOME=os.path.join(work, "config"),
-               XDG_DATA_HOME=os.path.join(work, "data"))
-    for d in ("HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"):
-        os.makedirs(env[d], exist_ok=True)
+    env = own_home(os.path.join(work, "home"), LD_LIBRARY_PATH=args.libs)
     cmd = [args.scanner, "-f", "-v", module]
     r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env, timeout=120)
     print("$ " + " ".join(cmd))
@@ -63,33 +88,8 @@ def main():
     if "Found Plugin:" not in r.stdout or "Grizzlewick" not in r.stdout:
         failures.append("the scanner reports no plug-in named Grizzlewick")
 
-    caches = glob.glob(os.path.join(env["XDG_CACHE_HOME"], "ardour*", "vst", "*.v2i"))
-    if len(caches) != 1:
-        failures.append(f"expected one index file under {env['XDG_CACHE_HOME']}, found {len(caches)}")
-    else:
-        print(f"index file: {caches[0]}")
-        root = ET.parse(caches[0]).getroot()
-        entries = root.findall("VST2Info")
-        expected = {
-            "id": str(UNIQUE_ID), "name": "Grizzlewick", "creator": "Ostrolume", "category": "Effect",
-            "n_inputs": "2", "n_outputs": "2", "is_instrument": "0", "can_process_replace": "1",
-            "has_editor": expect_editor,
-        }
-        if root.tag != "VST2Cache" or root.get("binary") != module:
-            failures.append(f"the index is not a VST2Cache for {module}")
-        if len(entries) != 1:
-            failures.append(f"expected one VST2Info entry, found {len(entries)}")
-        else:
-            for key, want in expected.items():
-                got = entries[0].get(key)
-                if got != want:
-                    failures.append(f"{key} is {got!r}, expected {want!r}")
-            print(f"checked {', '.join(f'{k}={v}' for k, v in expected.items())} "
-                  f"(module flags 0x{flags.group(1)})")
-    for f in failures:
-        print("FAIL: " + f)
-    print("PASS" if not failures else "FAIL")
-    return 1 if failures else 0
+    check_index(env["XDG_CACHE_HOME"], module, expect_editor, flags.group(1), failures)
+    return report(failures)
 
 
 if __name__ == "__main__":

@@ -108,6 +108,65 @@ def claims(name, mags, levels, post):
     return None, ""
 
 
+def check_generated(presets):
+    """The folder holds exactly what make_presets.py makes, byte for byte; returns its files."""
+    sys.path.insert(0, presets)
+    import make_presets
+
+    files = sorted(f for f in os.listdir(presets) if f.endswith(".fxp"))
+    check(files == sorted(p[0] for p in make_presets.PRESETS), "the folder holds exactly the generated presets")
+    for file, name, table, overrides, _ in make_presets.PRESETS:
+        path = os.path.join(presets, file)
+        with open(path, "rb") as f:
+            committed = f.read()
+        check(committed == make_presets.program_file(name, make_presets.state_block(table, overrides)),
+              f"{file}: the generator makes this file")
+    return files
+
+
+def has_filters(fxp):
+    with open(fxp, "rb") as f:
+        chunk = f.read()[60:]
+    return word_f(chunk, 137) >= 1.0 / 6.0 or word_f(chunk, 138) >= 1.0 / 6.0
+
+
+def check_preset(args, file, unfiltered):
+    """One preset: the module hands it back unchanged, and its render sounds as its table says
+    (or, with filters, differs from the same table's unfiltered render, kept in `unfiltered`)."""
+    fxp = os.path.join(args.presets, file)
+    with open(fxp, "rb") as f:
+        image = f.read()
+    chunk = image[60:]
+    back = os.path.join(args.work, "resaved-" + file)
+    if check(run([args.host, "state", "save", args.module, back, "--state", fxp]), f"{file}: state save --state"):
+        with open(back, "rb") as f:
+            again = f.read()
+        check(again[:28] == image[:28] and again[56:] == image[56:],
+              f"{file}: the module hands back the same header and chunk ({len(chunk)} bytes)")
+
+    pre_gain, post = word_f(chunk, 1), word_f(chunk, 3)
+    r = rendered_levels(args.host, args.module, fxp, args.work, input_gain(pre_gain))
+    if not check(r is not None, f"{file}: render --state"):
+        return
+    mags, levels, signs_ok, frames = r
+    table = [word_i(chunk, 8 + i) for i in range(STEPS)]
+    key = tuple(table) + (pre_gain, post)
+    if has_filters(fxp):
+        check(all(math.isfinite(v) for fr in frames for v in fr), f"{file}: finite output")
+        check(key in unfiltered and frames != unfiltered[key],
+              f"{file}: its filters and mix change the output of the same table unfiltered")
+        return
+    unfiltered[key] = frames
+    check(signs_ok, f"{file}: every output keeps its input's sign, both channels alike")
+    want = [wavfile.f32(post * (128 - table[step_of(a)]) / 128.0) for a in mags]
+    bad = [i for i, (g, w) in enumerate(zip(levels, want)) if g != w]
+    check(not bad, f"{file}: every step gives (128 - entry) / 128 x post gain"
+                   + (f" (first wrong: probe {bad[0]}, {levels[bad[0]]} for {want[bad[0]]})" if bad else ""))
+    ok, text = claims(file, mags, levels, post)
+    if ok is not None:
+        check(ok, f"{file}: {text}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
@@ -117,59 +176,11 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
 
-    sys.path.insert(0, args.presets)
-    import make_presets
-
-    files = sorted(f for f in os.listdir(args.presets) if f.endswith(".fxp"))
-    check(files == sorted(p[0] for p in make_presets.PRESETS), "the folder holds exactly the generated presets")
-    for file, name, table, overrides, _ in make_presets.PRESETS:
-        path = os.path.join(args.presets, file)
-        with open(path, "rb") as f:
-            committed = f.read()
-        check(committed == make_presets.program_file(name, make_presets.state_block(table, overrides)),
-              f"{file}: the generator makes this file")
-
-    def has_filters(file):
-        with open(os.path.join(args.presets, file), "rb") as f:
-            chunk = f.read()[60:]
-        return word_f(chunk, 137) >= 1.0 / 6.0 or word_f(chunk, 138) >= 1.0 / 6.0
-
+    files = check_generated(args.presets)
     unfiltered = {}  # rendered frames by table and gains, for the presets with filters
-    for file in sorted(files, key=lambda f: (has_filters(f), f)):
-        fxp = os.path.join(args.presets, file)
-        with open(fxp, "rb") as f:
-            image = f.read()
-        chunk = image[60:]
-        back = os.path.join(args.work, "resaved-" + file)
-        if check(run([args.host, "state", "save", args.module, back, "--state", fxp]), f"{file}: state save --state"):
-            with open(back, "rb") as f:
-                again = f.read()
-            check(again[:28] == image[:28] and again[56:] == image[56:],
-                  f"{file}: the module hands back the same header and chunk ({len(chunk)} bytes)")
-
-        pre_gain, post = word_f(chunk, 1), word_f(chunk, 3)
-        filtered = has_filters(file)
-        r = rendered_levels(args.host, args.module, fxp, args.work, input_gain(pre_gain))
-        if not check(r is not None, f"{file}: render --state"):
-            continue
-        mags, levels, signs_ok, frames = r
-        table = [word_i(chunk, 8 + i) for i in range(STEPS)]
-        key = tuple(table) + (pre_gain, post)
-        if filtered:
-            check(all(math.isfinite(v) for fr in frames for v in fr), f"{file}: finite output")
-            check(key in unfiltered and frames != unfiltered[key],
-                  f"{file}: its filters and mix change the output of the same table unfiltered")
-            continue
-        unfiltered[key] = frames
-        check(signs_ok, f"{file}: every output keeps its input's sign, both channels alike")
-        want = [wavfile.f32(post * (128 - table[step_of(a)]) / 128.0) for a in mags]
-        bad = [i for i, (g, w) in enumerate(zip(levels, want)) if g != w]
-        check(not bad, f"{file}: every step gives (128 - entry) / 128 x post gain"
-                       + (f" (first wrong: probe {bad[0]}, {levels[bad[0]]} for {want[bad[0]]})" if bad else ""))
-        ok, text = claims(file, mags, levels, post)
-        if ok is not None:
-            check(ok, f"{file}: {text}")
-
+    # The unfiltered presets first, so that each filtered one finds its table's plain render.
+    for file in sorted(files, key=lambda f: (has_filters(os.path.join(args.presets, f)), f)):
+        check_preset(args, file, unfiltered)
     print(f"{failures} failed")
     return 1 if failures else 0
 

@@ -25,6 +25,7 @@ import subprocess
 import sys
 
 import wavfile
+from hostenv import report
 
 SKIP = 77
 RATE = 44100
@@ -90,7 +91,11 @@ def render_with_lmms(lmms, with_xvfb, work, project, out):
     return r.stdout
 
 
-def main():
+class Failed(Exception):
+    """A step that leaves nothing to compare after it."""
+
+
+def parse_args():
     parser = argparse.ArgumentParser()
     parser.add_argument("--lmms", default="lmms")
     parser.add_argument("--with-xvfb", required=True, help="tests/support/with_xvfb.sh")
@@ -104,22 +109,15 @@ def main():
     parser.add_argument("--wine-prefix-template")
     parser.add_argument("--clone-wine-prefix")
     parser.add_argument("--max-diff", type=float, default=0.0)
-    args = parser.parse_args()
+    return parser.parse_args()
 
-    lmms = shutil.which(args.lmms)
-    if lmms is None:
-        print(f"SKIP: {args.lmms} is not installed")
-        return SKIP
-    if shutil.which("Xvfb") is None:
-        return fail("Xvfb is not installed")
 
-    work = os.path.abspath(args.work)
-    os.makedirs(work, exist_ok=True)
-    wav = os.path.join(work, "in.wav")
+def prepare(args, work, wav, chunk):
+    """The input, the LMMS project around the DLL (with the preset's chunk, if any), LMMS's
+    settings and, if asked, a wine prefix of the project's own; returns the project."""
     r = run([sys.executable, args.generator, wav, "--seconds", "1", "--rate", str(RATE)])
     if r is None or r.returncode != 0:
-        return fail("the input generator failed")
-    chunk = program_chunk(args.preset) if args.preset else None
+        raise Failed("the input generator failed")
     project = os.path.join(work, "project.mmp")
     make_project(os.path.join(args.templates, "sample-track-with-vst.mmp"), os.path.abspath(args.dll), wav, chunk,
                  project)
@@ -127,28 +125,20 @@ def main():
     if args.wine_prefix_template:
         r = run(["sh", args.clone_wine_prefix, args.wine_prefix_template, os.path.join(work, "wineprefix")])
         if r is None or r.returncode != 0:
-            return fail("could not clone the wine prefix:\n" + (r.stdout if r else ""))
+            raise Failed("could not clone the wine prefix:\n" + (r.stdout if r else ""))
+    return project
 
-    lmms_out = os.path.join(work, "lmms.wav")
-    log = render_with_lmms(lmms, args.with_xvfb, work, project, lmms_out)
-    if log is None:
-        return 1
-    if "unique ID: QxTm" not in log:
-        return fail("LMMS did not report the plug-in's unique id QxTm:\n" + log[-3000:])
 
-    host_out = os.path.join(work, "host.wav")
-    state = ["--state", args.preset] if args.preset else []
-    r = run([args.host, "render", args.so, wav, host_out, "--block", str(BLOCK)] + state)
-    if r is None or r.returncode != 0:
-        return fail("grizzlewick-host render failed:\n" + (r.stdout if r else ""))
-
+def problems_of(args, work, wav, lmms_out, host_out, chunk):
+    """What is wrong with LMMS's render beside grizzlewick-host's, the input and (for a preset)
+    the default state's render."""
     source, got, want = wavfile.read(wav), wavfile.read(lmms_out), wavfile.read(host_out)
     print(f"LMMS output: {got.rate} Hz, {got.channels} channels, {got.encoding}, {len(got.frames)} frames")
     if got.rate != RATE or got.channels != 2 or got.encoding != "float32":
-        return fail("LMMS's output is not 44100 Hz stereo 32-bit float")
+        raise Failed("LMMS's output is not 44100 Hz stereo 32-bit float")
     frames = (len(source.frames) // BLOCK) * BLOCK
     if len(got.frames) < frames or len(want.frames) < frames:
-        return fail(f"fewer than {frames} frames rendered")
+        raise Failed(f"fewer than {frames} frames rendered")
 
     worst, differing, first = wavfile.compare(got.frames, want.frames, frames)
     print(f"compared {frames} frames ({frames // BLOCK} blocks of {BLOCK}): max |LMMS - host| = {worst:.9g}, "
@@ -167,16 +157,44 @@ def main():
         default_out = os.path.join(work, "host-default.wav")
         r = run([args.host, "render", args.so, wav, default_out, "--block", str(BLOCK)])
         if r is None or r.returncode != 0:
-            return fail("grizzlewick-host render of the default state failed")
+            raise Failed("grizzlewick-host render of the default state failed")
         from_default, _, _ = wavfile.compare(got.frames, wavfile.read(default_out).frames, frames)
         print(f"max |LMMS - default state| = {from_default:.6g}")
         if from_default == 0.0:
             problems.append("LMMS's output equals the default state's: the chunk was not applied")
-    for p in problems:
-        print("FAIL: " + p)
-    ok = not problems
-    print("PASS" if ok else "FAIL")
-    return 0 if ok else 1
+    return problems
+
+
+def main():
+    args = parse_args()
+    lmms = shutil.which(args.lmms)
+    if lmms is None:
+        print(f"SKIP: {args.lmms} is not installed")
+        return SKIP
+    if shutil.which("Xvfb") is None:
+        return fail("Xvfb is not installed")
+
+    work = os.path.abspath(args.work)
+    os.makedirs(work, exist_ok=True)
+    wav = os.path.join(work, "in.wav")
+    chunk = program_chunk(args.preset) if args.preset else None
+    try:
+        project = prepare(args, work, wav, chunk)
+        lmms_out = os.path.join(work, "lmms.wav")
+        log = render_with_lmms(lmms, args.with_xvfb, work, project, lmms_out)
+        if log is None:
+            return 1
+        if "unique ID: QxTm" not in log:
+            return fail("LMMS did not report the plug-in's unique id QxTm:\n" + log[-3000:])
+        host_out = os.path.join(work, "host.wav")
+        state = ["--state", args.preset] if args.preset else []
+        r = run([args.host, "render", args.so, wav, host_out, "--block", str(BLOCK)] + state)
+        if r is None or r.returncode != 0:
+            return fail("grizzlewick-host render failed:\n" + (r.stdout if r else ""))
+        problems = problems_of(args, work, wav, lmms_out, host_out, chunk)
+    except Failed as e:
+        return fail(str(e))
+    return report(problems)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@
 #include "editor/toolkit/draw_context.h"
 #include "toolkit_test_support.h"
 
+namespace grizzlewick::testing {
 namespace {
 
 // A 3 x 2 RGBA PNG written by hand (zlib-compressed rows, filter 0):
@@ -97,8 +98,8 @@ TEST(Bitmap, NotAnImageGivesAnEmptyBitmapThatDrawsNothing) {
 TEST(Bitmap, SurfaceWrittenAsPngReadsBackIdentically) {
     CDrawSurface surface(7, 5, CColor(3, 6, 9, 255));
     for (int x = 0; x < 7; ++x) surface.setPixel(x, x % 5, CColor(200, static_cast<std::uint8_t>(x * 30), 1, 255));
-    const std::string path = testing::TempDir() + "toolkit_surface.png";
-    ASSERT_TRUE(grizzlewick::platform::writePng(surface.pixels(), path));
+    const std::string path = ::testing::TempDir() + "toolkit_surface.png";
+    ASSERT_TRUE(platform::writePng(surface.pixels(), path));
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     CBitmap back(bytes.data(), bytes.size());
@@ -111,7 +112,7 @@ TEST(Bitmap, SurfaceWrittenAsPngReadsBackIdentically) {
             EXPECT_EQ(CColor(p[0], p[1], p[2], p[3]), surface.getPixel(x, y)) << x << "," << y;
         }
     std::remove(path.c_str());
-    EXPECT_FALSE(grizzlewick::platform::writePng(surface.pixels(), "/nonexistent-dir/x.png"));
+    EXPECT_FALSE(platform::writePng(surface.pixels(), "/nonexistent-dir/x.png"));
 }
 
 TEST(Bitmap, TheModulesSixImagesHaveTheirLayoutSizes) {
@@ -131,7 +132,7 @@ TEST(Bitmap, TheModulesSixImagesHaveTheirLayoutSizes) {
 // every bitmap of the same id, released with the last bitmap that used it and decoded anew
 // (to the same pixels) when needed again.
 TEST(Bitmap, ResourceBitmapsShareOneDecodedCopyReleasedWithTheLast) {
-    using grizzlewick::toolkit::heldResourceImages;
+    using toolkit::heldResourceImages;
     const int heldBefore = heldResourceImages();
     auto* first = new CBitmap(133);
     auto* second = new CBitmap(133);
@@ -185,3 +186,4 @@ TEST(Bitmap, BitmapsOnManyThreadsShareTheirCopies) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

@@ -3,6 +3,7 @@
 
 #include "toolkit_test_support.h"
 
+namespace grizzlewick::testing {
 namespace {
 
 constexpr int kTag = 3;
@@ -10,22 +11,22 @@ constexpr int kTag = 3;
 struct ButtonFixture {
     ButtonFixture() : editor(&effect) {
         editor.openFrame(CRect(0, 0, 277, 340));
-        CBitmap* image = toolkit_test::rowCodedBitmap(102, 55);
+        CBitmap* image = rowCodedBitmap(102, 55);
         button = new COnOffButton(CRect(88, 242, 190, 269.5), &editor, kTag, image, 0);
         image->forget();
         editor.getFrame()->addView(button);
         button->forget();
     }
-    grizzlewick::platform::HeadlessWindow& window() { return editor.window(); }
+    platform::HeadlessWindow& window() { return editor.window(); }
     void click(double x, double y, std::int32_t buttons = kLButton) {
         window().mouseDown(x, y, buttons);
         window().mouseUp(x, y, buttons);
     }
-    int rowAt(int y) { return toolkit_test::codedRow(editor.getFrame()->getSurface().getPixel(100, y)); }
+    int rowAt(int y) { return codedRow(editor.getFrame()->getSurface().getPixel(100, y)); }
 
-    toolkit_test::Host host;
-    toolkit_test::FakeEffect effect;
-    toolkit_test::TestEditor editor;
+    RecordingHost host;
+    FakeEffect effect;
+    TestEditor editor;
     COnOffButton* button;
 };
 
@@ -91,3 +92,4 @@ TEST(Button, RightButtonDoesNothing) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

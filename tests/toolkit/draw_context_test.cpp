@@ -9,6 +9,7 @@
 #include "editor/toolkit/draw_context.h"
 #include "toolkit_test_support.h"
 
+namespace grizzlewick::testing {
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
@@ -58,7 +59,7 @@ TEST(DrawContextLine, CoversTheDocumentedPixels) {
         {{7, 7}, {7, 7}, 2, {}},
     };
     for (const LineCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.from.x << "," << c.from.y << ")-(" << c.to.x
+        SCOPED_TRACE(::testing::Message() << "(" << c.from.x << "," << c.from.y << ")-(" << c.to.x
                                         << "," << c.to.y << ") width " << c.width);
         EXPECT_EQ(line(c.from, c.to, c.width), c.expected);
     }
@@ -256,7 +257,7 @@ TEST(DrawContextImage, DrawsAtAnOffsetWithAlpha) {
 }
 
 TEST(DrawContextImage, ImagePixelsBeyondTheImageLeaveTheSurfaceAlone) {
-    CBitmap bitmap(2, 2, toolkit_test::solidPixels(2, 2, kRed).data());
+    CBitmap bitmap(2, 2, solidPixels(2, 2, kRed).data());
     CDrawSurface surface(8, 8);
     CDrawContext context(surface);
     bitmap.draw(&context, CRect(0, 0, 8, 8), CPoint(-3, -1));
@@ -266,7 +267,7 @@ TEST(DrawContextImage, ImagePixelsBeyondTheImageLeaveTheSurfaceAlone) {
 
 TEST(DrawContextImage, FractionalOffsetRoundsToTheNearerRow) {
     // The button's case: a 55-row image, a destination 27.5 high, offsets 0 and 27.5.
-    CBitmap* strip = toolkit_test::rowCodedBitmap(3, 55);
+    CBitmap* strip = rowCodedBitmap(3, 55);
     struct Case {
         double offsetY;
         int firstRow;
@@ -277,7 +278,7 @@ TEST(DrawContextImage, FractionalOffsetRoundsToTheNearerRow) {
         strip->draw(&context, CRect(0, 10, 3, 37.5), CPoint(0, c.offsetY));
         EXPECT_EQ(surface.getPixel(1, 9), kBlackCColor);
         for (int y = 10; y <= 36; ++y)
-            EXPECT_EQ(toolkit_test::codedRow(surface.getPixel(1, y)), c.firstRow + (y - 10))
+            EXPECT_EQ(codedRow(surface.getPixel(1, y)), c.firstRow + (y - 10))
                 << "offset " << c.offsetY << " row " << y;
         EXPECT_EQ(surface.getPixel(1, 37), kBlackCColor);  // centre 37.5 is outside
     }
@@ -285,7 +286,7 @@ TEST(DrawContextImage, FractionalOffsetRoundsToTheNearerRow) {
 }
 
 TEST(DrawContextImage, NoAlphaOrBadOffsetDrawsNothing) {
-    CBitmap bitmap(2, 2, toolkit_test::solidPixels(2, 2, kRed).data());
+    CBitmap bitmap(2, 2, solidPixels(2, 2, kRed).data());
     for (float alpha : {0.0f, -1.0f, std::nanf("")}) {
         CDrawSurface surface(4, 4);
         CDrawContext context(surface);
@@ -300,3 +301,4 @@ TEST(DrawContextImage, NoAlphaOrBadOffsetDrawsNothing) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

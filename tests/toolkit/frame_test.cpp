@@ -7,11 +7,12 @@
 
 #include "toolkit_test_support.h"
 
+namespace grizzlewick::testing {
 namespace {
 
-using grizzlewick::platform::HeadlessWindow;
-using grizzlewick::platform::PixelRect;
-using grizzlewick::platform::WindowKind;
+using platform::HeadlessWindow;
+using platform::PixelRect;
+using platform::WindowKind;
 
 constexpr CColor kMarker(1, 2, 3, 255);
 constexpr CColor kPaint(250, 10, 10, 255);
@@ -123,17 +124,17 @@ TEST(FrameIdle, ViewOverlappingTheRepaintedAreaIsDrawnClippedToIt) {
 
 TEST(FrameIdle, ControlWhoseValueChangedIsDirtyUntilDrawn) {
     CFrame* frame = new CFrame(CRect(0, 0, 20, 20), nullptr, nullptr, WindowKind::headless);
-    CBitmap* strip = toolkit_test::rowCodedBitmap(10, 40);
+    CBitmap* strip = rowCodedBitmap(10, 40);
     auto* knob = new CAnimKnob(CRect(2, 2, 12, 12), nullptr, 0, 4, 10, strip);
     frame->addView(knob);
     frame->idle();
     EXPECT_FALSE(knob->isDirty());
     knob->setValue(1.0f);  // as a host would: from any thread, nothing drawn yet
     EXPECT_TRUE(knob->isDirty());
-    EXPECT_EQ(toolkit_test::codedRow(frame->getSurface().getPixel(5, 2)), 0);
+    EXPECT_EQ(codedRow(frame->getSurface().getPixel(5, 2)), 0);
     frame->idle();
     EXPECT_FALSE(knob->isDirty());
-    EXPECT_EQ(toolkit_test::codedRow(frame->getSurface().getPixel(5, 2)), 30);  // image 3 of 10 rows
+    EXPECT_EQ(codedRow(frame->getSurface().getPixel(5, 2)), 30);  // image 3 of 10 rows
     knob->setValue(1.0f);  // the same value again: nothing to do
     EXPECT_FALSE(knob->isDirty());
     knob->forget();
@@ -277,3 +278,4 @@ TEST(FrameMouse, RemovingTheTrackedViewMidGestureIsSafe) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

@@ -4,12 +4,8 @@
 
 #include "toolkit_test_support.h"
 
+namespace grizzlewick::testing {
 namespace {
-
-namespace platform = grizzlewick::platform;
-using toolkit_test::FakeEffect;
-using toolkit_test::Host;
-using toolkit_test::TestEditor;
 
 // A view that counts its destruction and draws a pixel.
 class Probe : public CControl {
@@ -55,7 +51,7 @@ TEST(GuiEditor, RegistersWithTheEffectAndReportsItsRectangle) {
 }
 
 TEST(GuiEditor, BeginAndEndEditReachTheHostWithTheTag) {
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     TestEditor editor(&effect);
     CFrame* frame = editor.openFrame(CRect(0, 0, 50, 50));
@@ -75,7 +71,7 @@ TEST(GuiEditor, BeginAndEndEditReachTheHostWithTheTag) {
 }
 
 TEST(GuiEditor, DoIdleStuffRunsTheIdlePassRepaintsAndLetsTheHostBreathe) {
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     TestEditor editor(&effect);
     CFrame* frame = editor.openFrame(CRect(0, 0, 50, 50));
@@ -108,7 +104,7 @@ TEST(GuiEditor, DoIdleStuffRunsTheIdlePassRepaintsAndLetsTheHostBreathe) {
 }
 
 TEST(GuiEditor, HostIdlePumpsTheWindowFiresTimersAndRunsIdle) {
-    Host host;
+    RecordingHost host;
     FakeEffect effect;
     TestEditor editor(&effect);
     platform::setFakeClock(true);
@@ -199,3 +195,4 @@ TEST(GuiEditor, AutomaticFrameWithoutParentDrawsOffscreen) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

@@ -6,6 +6,7 @@
 
 #include "toolkit_test_support.h"
 
+namespace grizzlewick::testing {
 namespace {
 
 constexpr int kTag = 6;
@@ -14,14 +15,14 @@ constexpr double kCx = 30, kCy = 183;  // the knob's centre
 struct KnobFixture {
     KnobFixture() : editor(&effect) {
         editor.openFrame(CRect(0, 0, 277, 340));
-        CBitmap* strip = toolkit_test::rowCodedBitmap(28, 2400);
+        CBitmap* strip = rowCodedBitmap(28, 2400);
         knob = new CAnimKnob(CRect(16, 173, 44, 193), &editor, kTag, 120, 20, strip, CPoint(0, 0));
         strip->forget();
         knob->setDefaultValue(0.5f);
         editor.getFrame()->addView(knob);
         knob->forget();
     }
-    grizzlewick::platform::HeadlessWindow& window() { return editor.window(); }
+    platform::HeadlessWindow& window() { return editor.window(); }
     // A point at `degrees` (counter-clockwise from the right, y up) around the centre.
     static CPoint at(double degrees, double radius = 8) {
         const double r = degrees * 3.14159265358979323846 / 180;
@@ -41,9 +42,9 @@ struct KnobFixture {
         window().mouseUp(last.x, last.y, buttons);
     }
 
-    toolkit_test::Host host;
-    toolkit_test::FakeEffect effect;
-    toolkit_test::TestEditor editor;
+    RecordingHost host;
+    FakeEffect effect;
+    TestEditor editor;
     CAnimKnob* knob;
 };
 
@@ -59,9 +60,9 @@ TEST(Knob, ShowsTheNearestImageForTheValue) {
         f.editor.idle();
         const CDrawSurface& s = f.editor.getFrame()->getSurface();
         // The knob's first and last rows show the image's first and last rows.
-        EXPECT_EQ(toolkit_test::codedRow(s.getPixel(20, 173)), c.image * 20) << c.value;
-        EXPECT_EQ(toolkit_test::codedRow(s.getPixel(20, 192)), c.image * 20 + 19) << c.value;
-        EXPECT_EQ(toolkit_test::codedRow(s.getPixel(20, 193)), -1) << c.value;
+        EXPECT_EQ(codedRow(s.getPixel(20, 173)), c.image * 20) << c.value;
+        EXPECT_EQ(codedRow(s.getPixel(20, 192)), c.image * 20 + 19) << c.value;
+        EXPECT_EQ(codedRow(s.getPixel(20, 193)), -1) << c.value;
     }
 }
 
@@ -145,7 +146,7 @@ TEST(Knob, ClickOnTheCentreOrWithTheRightButtonChangesNothing) {
 }
 
 TEST(Knob, FourArgumentFormCountsTheImagesOfTheStrip) {
-    CBitmap* strip = toolkit_test::rowCodedBitmap(28, 2400);
+    CBitmap* strip = rowCodedBitmap(28, 2400);
     auto* knob = new CAnimKnob(CRect(16, 173, 44, 193), nullptr, 0, strip);
     EXPECT_EQ(knob->getNumSubPixmaps(), 120);
     EXPECT_EQ(knob->getHeightOfOneImage(), 20);
@@ -154,3 +155,4 @@ TEST(Knob, FourArgumentFormCountsTheImagesOfTheStrip) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

@@ -4,10 +4,10 @@
 
 #include "toolkit_test_support.h"
 
+namespace grizzlewick::testing {
 namespace {
 
-using grizzlewick::platform::WindowKind;
-using toolkit_test::CountedBitmap;
+using platform::WindowKind;
 
 // A control whose destruction is counted.
 class CountedControl : public CControl {
@@ -48,13 +48,13 @@ TEST(RefCount, NewObjectsHoldOneAndEachOwnerItsOwn) {
 
 TEST(RefCount, BitmapsSurviveAnyNumberOfFramesAndDieOnceAtTheEnd) {
     // As the editor does: six images loaded once, a new frame with ten controls per open.
-    toolkit_test::Host host;
-    toolkit_test::FakeEffect effect;
+    RecordingHost host;
+    FakeEffect effect;
     int deaths[6] = {};
     std::vector<CBitmap*> images;
     for (int i = 0; i < 6; ++i) images.push_back(new CountedBitmap(30, 60, nullptr, &deaths[i]));
     {
-        toolkit_test::TestEditor editor(&effect);
+        TestEditor editor(&effect);
         for (int open = 0; open < 5; ++open) {
             CFrame* frame = editor.openFrame(CRect(0, 0, 277, 340));  // forgets the previous frame
             frame->setBackground(images[0]);
@@ -115,12 +115,12 @@ TEST(RefCount, ReplacingABitmapReleasesTheOldOne) {
 
 TEST(RefCount, TheFrameHoldsTheTrackedViewDuringAGesture) {
     CFrame* frame = new CFrame(CRect(0, 0, 50, 50), nullptr, nullptr, WindowKind::headless);
-    CBitmap* handle = toolkit_test::solidBitmap(5, 5, kWhiteCColor);
+    CBitmap* handle = solidBitmap(5, 5, kWhiteCColor);
     auto* slider = new CHorizontalSlider(CRect(0, 0, 50, 5), nullptr, 0, CPoint(0, 0), 50, handle, nullptr);
     slider->setFreeClick(true);
     frame->addView(slider);
     slider->forget();
-    auto& window = *static_cast<grizzlewick::platform::HeadlessWindow*>(frame->getPlatformWindow());
+    auto& window = *static_cast<platform::HeadlessWindow*>(frame->getPlatformWindow());
     window.mouseDown(10, 2, kLButton);
     EXPECT_EQ(slider->getNbReference(), 2);  // the frame's view reference and the gesture's
     window.mouseUp(10, 2, kLButton);
@@ -130,3 +130,4 @@ TEST(RefCount, TheFrameHoldsTheTrackedViewDuringAGesture) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

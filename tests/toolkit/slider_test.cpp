@@ -4,19 +4,16 @@
 
 #include "toolkit_test_support.h"
 
+namespace grizzlewick::testing {
 namespace {
 
-using toolkit_test::HostCall;
-
-constexpr CColor kTrack(0, 0, 200, 255);
-constexpr CColor kHandle(200, 0, 0, 255);
 constexpr int kTag = 2;
 
 struct SliderFixture {
     explicit SliderFixture(bool freeClick = true) : editor(&effect) {
         editor.openFrame(CRect(0, 0, 277, 60));
-        CBitmap* track = toolkit_test::solidBitmap(234, 13, kTrack);
-        CBitmap* handle = toolkit_test::solidBitmap(28, 13, kHandle);
+        CBitmap* track = solidBitmap(234, 13, kTrack);
+        CBitmap* handle = solidBitmap(28, 13, kHandle);
         slider = new CHorizontalSlider(CRect(25, 18, 259, 31), &editor, kTag, CPoint(0, 0), 234,
                                        handle, track, CPoint(0, 0), kLeft);
         track->forget();
@@ -26,12 +23,12 @@ struct SliderFixture {
         editor.getFrame()->addView(slider);
         slider->forget();
     }
-    grizzlewick::platform::HeadlessWindow& window() { return editor.window(); }
+    platform::HeadlessWindow& window() { return editor.window(); }
     float value() const { return slider->getValue(); }
 
-    toolkit_test::Host host;
-    toolkit_test::FakeEffect effect;
-    toolkit_test::TestEditor editor;
+    RecordingHost host;
+    FakeEffect effect;
+    TestEditor editor;
     CHorizontalSlider* slider;
 };
 
@@ -198,7 +195,7 @@ TEST(Slider, WheelStepsAndClamps) {
 }
 
 TEST(Slider, RightStyleMirrorsTheValue) {
-    CBitmap* handle = toolkit_test::solidBitmap(28, 13, kHandle);
+    CBitmap* handle = solidBitmap(28, 13, kHandle);
     auto* slider = new CHorizontalSlider(CRect(25, 18, 259, 31), nullptr, 0, CPoint(0, 0), 234,
                                          handle, nullptr, CPoint(0, 0), kRight);
     slider->setValue(0.0f);
@@ -210,3 +207,4 @@ TEST(Slider, RightStyleMirrorsTheValue) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

@@ -6,6 +6,7 @@
 
 #include "toolkit_test_support.h"
 
+namespace grizzlewick::testing {
 namespace {
 
 constexpr int kTag = 5;
@@ -13,17 +14,17 @@ constexpr int kTag = 5;
 struct SwitchFixture {
     SwitchFixture() : editor(&effect) {
         editor.openFrame(CRect(0, 0, 277, 340));
-        strip = toolkit_test::rowCodedBitmap(48, 60);  // 4 images of 15
+        strip = rowCodedBitmap(48, 60);  // 4 images of 15
         sw = new CHorizontalSwitch(CRect(6, 153, 54, 168), &editor, kTag, strip, CPoint(0, 0));
         editor.getFrame()->addView(sw);
         sw->forget();
     }
     ~SwitchFixture() { strip->forget(); }
-    grizzlewick::platform::HeadlessWindow& window() { return editor.window(); }
+    platform::HeadlessWindow& window() { return editor.window(); }
 
-    toolkit_test::Host host;
-    toolkit_test::FakeEffect effect;
-    toolkit_test::TestEditor editor;
+    RecordingHost host;
+    FakeEffect effect;
+    TestEditor editor;
     CBitmap* strip;
     CHorizontalSwitch* sw;
 };
@@ -68,8 +69,8 @@ TEST(Switch, DrawsTheImageOfItsPosition) {
     for (int p = 0; p < 4; ++p) {
         f.sw->setValue(p / 3.0f);
         f.editor.idle();
-        EXPECT_EQ(toolkit_test::codedRow(f.editor.getFrame()->getSurface().getPixel(20, 153)), p * 15);
-        EXPECT_EQ(toolkit_test::codedRow(f.editor.getFrame()->getSurface().getPixel(20, 167)), p * 15 + 14);
+        EXPECT_EQ(codedRow(f.editor.getFrame()->getSurface().getPixel(20, 153)), p * 15);
+        EXPECT_EQ(codedRow(f.editor.getFrame()->getSurface().getPixel(20, 167)), p * 15 + 14);
     }
 }
 
@@ -104,11 +105,11 @@ public:
 };
 
 TEST(Switch, ADerivedSwitchWorksOnTheBaseMachinery) {
-    toolkit_test::Host host;
-    toolkit_test::FakeEffect effect;
-    toolkit_test::TestEditor editor(&effect);
+    RecordingHost host;
+    FakeEffect effect;
+    TestEditor editor(&effect);
     editor.openFrame(CRect(0, 0, 277, 340));
-    CBitmap* strip = toolkit_test::rowCodedBitmap(48, 60);
+    CBitmap* strip = rowCodedBitmap(48, 60);
     auto* sw = new ThreeSegmentSwitch(CRect(222, 153, 270, 168), &editor, 7, strip);
     EXPECT_EQ(strip->getNbReference(), 2);
     editor.getFrame()->addView(sw);
@@ -124,7 +125,7 @@ TEST(Switch, ADerivedSwitchWorksOnTheBaseMachinery) {
     editor.window().mouseDown(222 + 10, 160, kLButton);  // the same again: off
     EXPECT_EQ(sw->getValue(), 0.0f);
     editor.idle();
-    EXPECT_EQ(toolkit_test::codedRow(editor.getFrame()->getSurface().getPixel(230, 153)), 0);
+    EXPECT_EQ(codedRow(editor.getFrame()->getSurface().getPixel(230, 153)), 0);
     EXPECT_EQ(editor.changes.size(), 2u);
     EXPECT_EQ(host.count(vst::audioMasterBeginEdit), 2);
     EXPECT_EQ(host.count(vst::audioMasterEndEdit), 2);
@@ -132,3 +133,4 @@ TEST(Switch, ADerivedSwitchWorksOnTheBaseMachinery) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

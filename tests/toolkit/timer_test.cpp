@@ -12,9 +12,8 @@
 #include "editor/platform/platform_timer.h"
 #include "editor/toolkit/timer.h"
 
+namespace grizzlewick::testing {
 namespace {
-
-namespace platform = grizzlewick::platform;
 
 class Target : public CBaseObject {
 public:
@@ -31,7 +30,7 @@ public:
     std::function<void()> onTick;
 };
 
-class FakeClock : public testing::Test {
+class FakeClock : public ::testing::Test {
 protected:
     void SetUp() override { platform::setFakeClock(true); }
     void TearDown() override { platform::setFakeClock(false); }
@@ -194,3 +193,4 @@ TEST(RealClockTimer, PolledTimerFiresFromRunDueTimersOnceDue) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

@@ -1,5 +1,5 @@
-// Shared pieces of the toolkit tests: a host callback that records, an effect and an editor
-// on top of it, a listener that records, and images of known pixels.
+// Shared pieces of the toolkit tests: an effect on the recording host and an editor on top of
+// it, a listener that records, and images of known pixels.
 #pragma once
 
 #include <cstdint>
@@ -9,60 +9,13 @@
 #include "editor/platform/platform_headless.h"
 #include "editor/toolkit/toolkit.h"
 #include "plugin/vst/audio_effect.h"
+#include "tests/support/recording_host.h"
 
-namespace toolkit_test {
-
-struct HostCall {
-    vst::int32 opcode;
-    vst::int32 index;
-    float opt;
-};
-
-// The host: records every request the effect makes. One at a time per test.
-class Host {
-public:
-    Host() { current() = this; }
-    ~Host() { current() = nullptr; }
-    Host(const Host&) = delete;
-    Host& operator=(const Host&) = delete;
-
-    static vst::intptr VSTCALLBACK callback(vst::AEffect*, vst::int32 opcode, vst::int32 index,
-                                            vst::intptr, void*, float opt) {
-        Host* host = current();
-        if (!host) return 0;
-        host->calls.push_back({opcode, index, opt});
-        if (host->onCall) host->onCall(opcode);
-        return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-    }
-
-    // The edit-related requests in order: begin, end and automation.
-    std::vector<HostCall> edits() const {
-        std::vector<HostCall> out;
-        for (const HostCall& c : calls)
-            if (c.opcode == vst::audioMasterBeginEdit || c.opcode == vst::audioMasterEndEdit ||
-                c.opcode == vst::audioMasterAutomate)
-                out.push_back(c);
-        return out;
-    }
-    int count(vst::int32 opcode) const {
-        int n = 0;
-        for (const HostCall& c : calls) n += c.opcode == opcode;
-        return n;
-    }
-
-    std::vector<HostCall> calls;
-    std::function<void(vst::int32)> onCall;
-
-private:
-    static Host*& current() {
-        static Host* host = nullptr;
-        return host;
-    }
-};
+namespace grizzlewick::testing {
 
 class FakeEffect : public vst::AudioEffectX {
 public:
-    FakeEffect() : vst::AudioEffectX(&Host::callback, 1, 9) {}
+    FakeEffect() : vst::AudioEffectX(&RecordingHost::callback, 1, 9) {}
     void setParameter(vst::int32 index, float value) override {
         if (index >= 0 && index < 9) parameters[index] = value;
     }
@@ -85,8 +38,8 @@ public:
     }
     // A headless frame of that size, as open would build it.
     CFrame* openFrame(const CRect& size, void* parent = nullptr,
-                      grizzlewick::platform::WindowKind kind =
-                          grizzlewick::platform::WindowKind::headless) {
+                      platform::WindowKind kind =
+                          platform::WindowKind::headless) {
         AEffGUIEditor::open(parent);
         if (frame) frame->forget();
         frame = new CFrame(size, parent, this, kind);
@@ -100,8 +53,8 @@ public:
         ++idlePasses;
         AEffGUIEditor::idle();
     }
-    grizzlewick::platform::HeadlessWindow& window() {
-        return *static_cast<grizzlewick::platform::HeadlessWindow*>(frame->getPlatformWindow());
+    platform::HeadlessWindow& window() {
+        return *static_cast<platform::HeadlessWindow*>(frame->getPlatformWindow());
     }
 
     struct Change {
@@ -134,6 +87,11 @@ inline std::vector<std::uint8_t> solidPixels(int w, int h, CColor c) {
     return px;
 }
 
+// The colours of the solid images of a slider on its frame, in the slider tests and checks.
+constexpr CColor kBackground(30, 30, 30, 255);
+constexpr CColor kTrack(0, 0, 200, 255);
+constexpr CColor kHandle(200, 0, 0, 255);
+
 inline CBitmap* solidBitmap(int w, int h, CColor c) {
     return new CBitmap(w, h, solidPixels(w, h, c).data());
 }
@@ -155,4 +113,4 @@ inline CBitmap* rowCodedBitmap(int w, int h) {
 
 inline int codedRow(const CColor& c) { return c.blue == 77 ? c.red + 256 * c.green : -1; }
 
-}  // namespace toolkit_test
+}  // namespace grizzlewick::testing

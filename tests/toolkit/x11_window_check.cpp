@@ -16,21 +16,12 @@
 #include <vector>
 
 #include "toolkit_test_support.h"
+#include "tests/support/check_report.h"
 
 extern char** environ;
 
+namespace grizzlewick::testing {
 namespace {
-
-constexpr CColor kBackground(30, 30, 30, 255);
-constexpr CColor kTrack(0, 0, 200, 255);
-constexpr CColor kHandle(200, 0, 0, 255);
-
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    std::printf("%s: %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok) ++failures;
-}
 
 // Pumps the editor as a host's idle timer would, for the given time.
 void pump(AEffGUIEditor& editor, int ms) {
@@ -94,18 +85,8 @@ std::string windowId(void* w) {
     return std::to_string(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(w)));
 }
 
-}  // namespace
-
-int main() {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
-        std::puts("skipped: no xdotool");
-        return 77;
-    }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::puts("skipped: no X display (run under xvfb-run)");
-        return 77;
-    }
+// A top-level window of ours, mapped.
+Window mapTopWindow(Display* display) {
     const int screen = DefaultScreen(display);
     Window top = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 320, 100, 0, 0,
                                      WhitePixel(display, screen));
@@ -115,21 +96,22 @@ int main() {
         XNextEvent(display, &e);
         if (e.type == MapNotify) break;
     }
+    return top;
+}
 
-    toolkit_test::Host host;
-    toolkit_test::FakeEffect effect;
-    auto* editor = new toolkit_test::TestEditor(&effect);  // deleted by the effect
-    CFrame* frame = editor->openFrame(CRect(10, 10, 287, 70),
-                                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(top)),
-                                      grizzlewick::platform::WindowKind::native);
-    check(frame->isNativeWindow(), "frame opened an X11 child window");
-    if (!frame->isNativeWindow()) return 1;
+struct Controls {
+    CHorizontalSlider* slider;
+    CAnimKnob* knob;
+    COnOffButton* button;
+};
 
-    CBitmap* background = toolkit_test::solidBitmap(277, 60, kBackground);
-    CBitmap* track = toolkit_test::solidBitmap(234, 13, kTrack);
-    CBitmap* handle = toolkit_test::solidBitmap(28, 13, kHandle);
-    CBitmap* knobStrip = toolkit_test::rowCodedBitmap(28, 2400);
-    CBitmap* buttonImage = toolkit_test::rowCodedBitmap(102, 28);
+// The background, a free-click slider, a knob at 0.3 and an on/off button.
+Controls addControls(TestEditor* editor, CFrame* frame) {
+    CBitmap* background = solidBitmap(277, 60, kBackground);
+    CBitmap* track = solidBitmap(234, 13, kTrack);
+    CBitmap* handle = solidBitmap(28, 13, kHandle);
+    CBitmap* knobStrip = rowCodedBitmap(28, 2400);
+    CBitmap* buttonImage = rowCodedBitmap(102, 28);
     frame->setBackground(background);
     auto* slider = new CHorizontalSlider(CRect(25, 18, 259, 31), editor, 0, CPoint(0, 0), 234,
                                          handle, track, CPoint(0, 0), kLeft);
@@ -142,18 +124,24 @@ int main() {
     }
     for (CBitmap* b : {background, track, handle, knobStrip, buttonImage}) b->forget();
     knob->setValue(0.3f);
+    return {slider, knob, button};
+}
 
-    const std::string child = windowId(frame->getSystemWindow());
-    Window childWindow = static_cast<Window>(reinterpret_cast<std::uintptr_t>(frame->getSystemWindow()));
-    pump(*editor, 200);
-    check(waitForPixel(*editor, display, childWindow, 5, 5, kBackground), "background shown in the window");
-    check(waitForPixel(*editor, display, childWindow, 30, 24, kHandle), "handle at value 0 shown");
+// The window of a frame, as X11 and as xdotool name it.
+struct ChildWindow {
+    Display* display;
+    Window window;
+    std::string id;
+};
 
-    // Free click at x 40 (handle centre there), drag to 142: the handle centre ends at 142.
-    check(xdotool(*editor, {"mousemove", "--window", child, "40", "24", "mousedown", "1",
-                            "mousemove", "--window", child, "80", "26",
-                            "mousemove", "--window", child, "142", "60",  // below the slider
-                            "mouseup", "1"}),
+// Free click at x 40 (handle centre there), drag to 142: the handle centre ends at 142.
+void checkTheDrag(TestEditor& editor, const ChildWindow& child, CHorizontalSlider* slider,
+                  const RecordingHost& host, const FakeEffect& effect) {
+    const std::string& id = child.id;
+    check(xdotool(editor, {"mousemove", "--window", id, "40", "24", "mousedown", "1",
+                           "mousemove", "--window", id, "80", "26",
+                           "mousemove", "--window", id, "142", "60",  // below the slider
+                           "mouseup", "1"}),
           "xdotool drag ran");
     check(std::fabs(slider->getValue() - 0.5f) < 1e-6, "slider value after the drag is 0.5 (got " +
                                                            std::to_string(slider->getValue()) + ")");
@@ -163,17 +151,53 @@ int main() {
               edits.back().index == 0,
           "the drag is framed by begin and end edit of tag 0");
     check(effect.parameters[0] == slider->getValue(), "the effect received the value as automation");
-    check(waitForPixel(*editor, display, childWindow, 130, 24, kHandle), "handle shown at its new place");
-    check(waitForPixel(*editor, display, childWindow, 30, 24, kTrack), "track shown where the handle was");
+    check(waitForPixel(editor, child.display, child.window, 130, 24, kHandle), "handle shown at its new place");
+    check(waitForPixel(editor, child.display, child.window, 30, 24, kTrack), "track shown where the handle was");
+}
 
-    check(xdotool(*editor, {"mousemove", "--window", child, "244", "46", "click", "4"}), "xdotool wheel ran");
-    check(std::fabs(knob->getValue() - 0.4f) < 1e-6,
-          "wheel up on the knob adds 0.1 (got " + std::to_string(knob->getValue()) + ")");
-    check(xdotool(*editor, {"mousemove", "--window", child, "139", "47", "click", "1"}), "xdotool click ran");
-    check(button->getValue() == 1.0f, "click on the button turns it on");
+// The wheel on the knob and a click on the button.
+void checkWheelAndClick(TestEditor& editor, const ChildWindow& child, const Controls& controls) {
+    const std::string& id = child.id;
+    check(xdotool(editor, {"mousemove", "--window", id, "244", "46", "click", "4"}), "xdotool wheel ran");
+    check(std::fabs(controls.knob->getValue() - 0.4f) < 1e-6,
+          "wheel up on the knob adds 0.1 (got " + std::to_string(controls.knob->getValue()) + ")");
+    check(xdotool(editor, {"mousemove", "--window", id, "139", "47", "click", "1"}), "xdotool click ran");
+    check(controls.button->getValue() == 1.0f, "click on the button turns it on");
     // The lower half: image rows 14 … 27, so the button's first row shows row 14.
-    check(waitForPixel(*editor, display, childWindow, 139, 40, CColor(14, 0, 77, 255)),
+    check(waitForPixel(editor, child.display, child.window, 139, 40, CColor(14, 0, 77, 255)),
           "button shows its lower half");
+}
+
+int runCheck() {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+        std::puts("skipped: no xdotool");
+        return 77;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::puts("skipped: no X display (run under xvfb-run)");
+        return 77;
+    }
+    Window top = mapTopWindow(display);
+
+    RecordingHost host;
+    FakeEffect effect;
+    auto* editor = new TestEditor(&effect);  // deleted by the effect
+    CFrame* frame = editor->openFrame(CRect(10, 10, 287, 70),
+                                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(top)),
+                                      platform::WindowKind::native);
+    check(frame->isNativeWindow(), "frame opened an X11 child window");
+    if (!frame->isNativeWindow()) return 1;
+    const Controls controls = addControls(editor, frame);
+
+    const ChildWindow child{display,
+                            static_cast<Window>(reinterpret_cast<std::uintptr_t>(frame->getSystemWindow())),
+                            windowId(frame->getSystemWindow())};
+    pump(*editor, 200);
+    check(waitForPixel(*editor, display, child.window, 5, 5, kBackground), "background shown in the window");
+    check(waitForPixel(*editor, display, child.window, 30, 24, kHandle), "handle at value 0 shown");
+    checkTheDrag(*editor, child, controls.slider, host, effect);
+    checkWheelAndClick(*editor, child, controls);
 
     effect.setEditor(nullptr);
     editor->close();
@@ -183,3 +207,8 @@ int main() {
     std::printf("%s\n", failures ? "FAILED" : "PASSED");
     return failures ? 1 : 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main() { return grizzlewick::testing::runCheck(); }

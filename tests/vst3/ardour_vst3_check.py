@@ -38,6 +38,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "realhosts"))
 import wavfile  # noqa: E402
+from hostenv import own_home, report  # noqa: E402
 
 SKIP = 77
 RATE = 44100
@@ -82,10 +83,7 @@ class Ardour:
         self.export = shutil.which(f"ardour{version}-export")
         self.work = os.path.abspath(work)
         home = os.path.join(self.work, "home")
-        self.env = dict(os.environ, HOME=home, XDG_CACHE_HOME=os.path.join(home, "cache"),
-                        XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"))
-        for d in ("XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"):
-            os.makedirs(self.env[d], exist_ok=True)
+        self.env = own_home(home)
         # Installed as a user installs it: into ~/.vst3.
         os.makedirs(os.path.join(home, ".vst3"))
         self.bundle = os.path.join(home, ".vst3", os.path.basename(bundle.rstrip("/")))
@@ -246,17 +244,12 @@ def compare(name, got, want):
     return f"{name} differs from grizzlewick-host's render in {differing} samples" if differing else None
 
 
-def render_check(ardour, args):
-    failures = []
-    r = ardour.scan()
-    if r is None or r.returncode != 0:
-        return ["the scanner fails"]
-    sets = []
-    for s in args.set:
-        index, value = s.split("=")
-        sets.append((int(index), float(value)))
+class Failed(Exception):
+    """A step of the render check that leaves nothing to check after it."""
 
-    session = os.path.join(ardour.work, "session")
+
+def record_session(ardour, session):
+    """A session with one stereo track through the plug-in, recorded for a few seconds."""
     r = ardour.script("create.lua", lua_header() + f"""
 assert(create_session("{session}", "session", {RATE}))
 Session:cfg():set_use_region_fades(false)
@@ -276,26 +269,31 @@ close_session()
 """)
     recorded = {c: glob.glob(os.path.join(session, "interchange", "session", "audiofiles", f"*%{c}.wav")) for c in "LR"}
     if r is None or r.returncode != 0 or len(recorded["L"]) != 1 or len(recorded["R"]) != 1:
-        return ["the session was not made or recorded nothing"]
+        raise Failed("the session was not made or recorded nothing")
+    return {c: files[0] for c, files in recorded.items()}
 
-    # The input, written over what the track recorded.
+
+def write_input(ardour, generator, recorded):
+    """The input, written over what the track recorded; returns the same input as one stereo file."""
     loop = os.path.join(ardour.work, "loop.wav")
-    subprocess.run([sys.executable, args.generator, loop, "--seconds", "1", "--rate", str(RATE)], check=True,
+    subprocess.run([sys.executable, generator, loop, "--seconds", "1", "--rate", str(RATE)], check=True,
                    stdout=subprocess.DEVNULL)
-    frames = len(wavfile.read(recorded["L"][0]).frames)
+    frames = len(wavfile.read(recorded["L"]).frames)
     if frames < PAD + RATE:
-        return [f"only {frames} frames recorded"]
+        raise Failed(f"only {frames} frames recorded")
     silence = (0.0, 0.0)
     signal = ([silence] * PAD + wavfile.read(loop).frames + [silence] * frames)[:frames]
     for c, channel in (("L", 0), ("R", 1)):
-        wavfile.write_float(recorded[c][0], RATE, [(f[channel],) for f in signal])
+        wavfile.write_float(recorded[c], RATE, [(f[channel],) for f in signal])
     source = os.path.join(ardour.work, "in.wav")
     wavfile.write_float(source, RATE, signal)
+    return source
 
-    # The settings from Lua, a render of the live session, and the session saved.
+
+def write_export_preset(ardour, live_dir):
+    """Ardour's export preset for 32-bit float WAV files into live_dir."""
     preset_dir = os.path.join(ardour.env["XDG_CONFIG_HOME"], f"ardour{ardour.version}", "export")
     os.makedirs(preset_dir, exist_ok=True)
-    live_dir = os.path.join(ardour.work, "live")
     with open(os.path.join(preset_dir, "grizzlewick-float.preset"), "w") as f:
         f.write(f"""<?xml version="1.0" encoding="UTF-8"?>
 <ExportPreset id="{EXPORT_PRESET}" name="32-bit float WAV">
@@ -309,6 +307,12 @@ close_session()
   </ExportFilename>
 </ExportPreset>
 """)
+
+
+def render_live(ardour, session, sets):
+    """The settings from Lua, a render of the live session, and the session saved."""
+    live_dir = os.path.join(ardour.work, "live")
+    write_export_preset(ardour, live_dir)
     settings = "\n".join(f"assert(ARDOUR.LuaAPI.set_processor_param(p, {i}, {v}))" for i, v in sets)
     r = ardour.script("render.lua", lua_header() + LUA_FIND_PLUGIN + f"""
 assert(load_session("{session}", "session"))
@@ -327,18 +331,24 @@ close_session()
 """)
     live = glob.glob(os.path.join(live_dir, "*.wav"))
     if r is None or r.returncode != 0 or len(live) != 1:
-        return ["the live session did not render"]
+        raise Failed("the live session did not render")
+    return live[0]
 
-    # The saved session, loaded once more by ardour-export.
+
+def render_saved(ardour, session):
+    """The saved session, loaded once more by ardour-export."""
     reloaded = os.path.join(ardour.work, "reloaded.wav")
     r = run([ardour.export, "-b", "float", "-o", reloaded, session, "session"], ardour.env)
     if r is None or r.returncode != 0 or not os.path.exists(reloaded):
-        return ["ardour-export did not render the saved session"]
+        raise Failed("ardour-export did not render the saved session")
+    return reloaded
 
-    # The state Ardour saved: the values set, in the VST 2.4 module's block.
+
+def saved_state(session, sets, failures):
+    """The state Ardour saved: the values set, in the VST 2.4 module's block."""
     block = state_block(os.path.join(session, "session.ardour"))
     if len(block) != BLOCK_BYTES:
-        return [f"no 564-byte state in the saved session ({len(block)} bytes)"]
+        raise Failed(f"no 564-byte state in the saved session ({len(block)} bytes)")
     for i, v in sets:
         want = f32(v / STEPS[i]) if STEPS.get(i, 1) > 1 else f32(v)
         got = struct.unpack_from("<f", block, 4 * STATE_WORD[i])[0]
@@ -346,20 +356,46 @@ close_session()
             failures.append(f"parameter {i} set to {v} from Lua holds {got}, expected {want}")
     print("saved state: " + ", ".join(f"{PARAMETERS[i]}={struct.unpack_from('<f', block, 4 * w)[0]:.7g}"
                                       for i, w in sorted(STATE_WORD.items())))
+    return block
+
+
+def compare_with_host(ardour, args, block, source, renders, failures):
+    """grizzlewick-host renders the input with the saved state; each of Ardour's renders must equal it."""
     fxp = os.path.join(ardour.work, "state.fxp")
     write_fxp(fxp, block)
     reference = os.path.join(ardour.work, "reference.wav")
     r = run([args.host, "render", args.so, source, reference, "--state", fxp], ardour.env)
     if r is None or r.returncode != 0:
-        return failures + ["grizzlewick-host did not render"]
-
+        failures.append("grizzlewick-host did not render")
+        return
     want = wavfile.read(reference)
     if want.frames[PAD:] == wavfile.read(source).frames[PAD:]:
         failures.append("the reference render equals its input: nothing was processed")
-    for name, path in (("live render", live[0]), ("render of the saved session", reloaded)):
+    for name, path in renders:
         text = compare(name, wavfile.read(path), want)
         if text:
             failures.append(text)
+
+
+def render_check(ardour, args):
+    r = ardour.scan()
+    if r is None or r.returncode != 0:
+        return ["the scanner fails"]
+    sets = []
+    for s in args.set:
+        index, value = s.split("=")
+        sets.append((int(index), float(value)))
+    session = os.path.join(ardour.work, "session")
+    failures = []
+    try:
+        source = write_input(ardour, args.generator, record_session(ardour, session))
+        live = render_live(ardour, session, sets)
+        reloaded = render_saved(ardour, session)
+        block = saved_state(session, sets, failures)
+    except Failed as e:
+        return failures + [str(e)]
+    compare_with_host(ardour, args, block, source,
+                      (("live render", live), ("render of the saved session", reloaded)), failures)
     return failures
 
 
@@ -388,10 +424,7 @@ def main():
             failures = parameters_check(ardour)
     else:
         failures = render_check(ardour, args)
-    for f in failures:
-        print("FAIL: " + f)
-    print("PASS" if not failures else "FAIL")
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":

@@ -17,6 +17,15 @@ tresult answer(Self* self, const TUID interfaceId, void** object) {
     return kNoInterface;
 }
 
+// The run loop's registrations of `handler` gone: kInvalidArgument if there were none.
+template <class Registration, class Handler>
+tresult removeHandler(std::vector<Registration>& list, Handler* handler) {
+    const auto end = std::remove_if(list.begin(), list.end(), [&](const Registration& r) { return r.handler == handler; });
+    const bool found = end != list.end();
+    list.erase(end, list.end());
+    return found ? kResultOk : kInvalidArgument;
+}
+
 }  // namespace
 
 tresult MemoryStream::queryInterface(const TUID interfaceId, void** object) {
@@ -139,12 +148,7 @@ tresult HostFrame::registerEventHandler(IEventHandler* handler, int fd) {
     return kResultOk;
 }
 
-tresult HostFrame::unregisterEventHandler(IEventHandler* handler) {
-    const auto end = std::remove_if(watches.begin(), watches.end(), [&](const Watch& w) { return w.handler == handler; });
-    const bool found = end != watches.end();
-    watches.erase(end, watches.end());
-    return found ? kResultOk : kInvalidArgument;
-}
+tresult HostFrame::unregisterEventHandler(IEventHandler* handler) { return removeHandler(watches, handler); }
 
 tresult HostFrame::registerTimer(ITimerHandler* handler, uint64 milliseconds) {
     if (!handler) return kInvalidArgument;
@@ -152,12 +156,7 @@ tresult HostFrame::registerTimer(ITimerHandler* handler, uint64 milliseconds) {
     return kResultOk;
 }
 
-tresult HostFrame::unregisterTimer(ITimerHandler* handler) {
-    const auto end = std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.handler == handler; });
-    const bool found = end != timers.end();
-    timers.erase(end, timers.end());
-    return found ? kResultOk : kInvalidArgument;
-}
+tresult HostFrame::unregisterTimer(ITimerHandler* handler) { return removeHandler(timers, handler); }
 
 void HostFrame::fireTimers() {
     const std::vector<Timer> now = timers;  // a handler may unregister itself

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "tests/vst3/host_window.h"
+#include "tests/support/win32_capture.h"
 
 namespace grizzlewick::testing {
 namespace {
@@ -42,35 +43,7 @@ public:
         if (!c || !GetClientRect(c, &r)) return false;
         out.width = r.right;
         out.height = r.bottom;
-        HDC dc = GetDC(c);
-        HDC memory = CreateCompatibleDC(dc);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = out.width;
-        info.bmiHeader.biHeight = -out.height;  // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        bool ok = bitmap && bits;
-        if (ok) {
-            HGDIOBJ old = SelectObject(memory, bitmap);
-            ok = BitBlt(memory, 0, 0, out.width, out.height, dc, 0, 0, SRCCOPY) != 0;
-            GdiFlush();
-            const auto* src = static_cast<const std::uint8_t*>(bits);  // BGRA
-            out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 255);
-            for (std::size_t i = 0; ok && i < out.rgba.size(); i += 4) {
-                out.rgba[i] = src[i + 2];
-                out.rgba[i + 1] = src[i + 1];
-                out.rgba[i + 2] = src[i];
-            }
-            SelectObject(memory, old);
-        }
-        if (bitmap) DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(c, dc);
-        return ok;
+        return captureWindowPixels(c, out.width, out.height, out.rgba);
     }
 
     bool drag(int x1, int y1, int x2, int y2, int steps, bool shift, const std::function<void()>& tick) override {

@@ -9,6 +9,7 @@
 #include "editor/toolkit/mouse.h"
 #include "plugin/parameters.h"
 #include "tests/vst3/component_fixture.h"
+#include "tests/support/offscreen_editors.h"
 
 namespace grizzlewick::testing {
 namespace {
@@ -18,8 +19,7 @@ constexpr int kWidth = 277, kHeight = 340;  // the editor's background image
 class ViewTest : public ComponentTest {
 protected:
     void SetUp() override {
-        platform::setFakeClock(true);
-        platform::setDefaultWindowKind(platform::WindowKind::headless);
+        enterOffscreenEditors();
         ComponentTest::SetUp();
         ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
         view = controller->createView(kEditorViewName);
@@ -29,8 +29,7 @@ protected:
         if (view) view->release();
         if (controller) controller->setComponentHandler(nullptr);
         ComponentTest::TearDown();
-        platform::setFakeClock(false);
-        platform::setDefaultWindowKind(platform::WindowKind::automatic);
+        leaveOffscreenEditors();
     }
 
     EmbeddedEffect& effect() { return static_cast<vst3::EffectComponent*>(component)->effect(); }

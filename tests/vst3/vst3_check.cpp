@@ -21,37 +21,33 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "editor/toolkit/png_decode.h"
 #include "tools/module_loader.h"
+#include "tests/support/check_report.h"
 #include "tests/support/float_bits.h"
 #include "tests/vst3/bundle_loader.h"
 #include "tests/vst3/host_objects.h"
 #include "tests/vst3/host_window.h"
+#include "tools/quiet_host.h"
 
-using namespace grizzlewick;
-using namespace grizzlewick::testing;
-using grizzlewick::tools::EntryProc;
-using grizzlewick::tools::LoadedModule;
-using grizzlewick::tools::loadModule;
-using grizzlewick::tools::unloadModule;
-
+namespace grizzlewick::testing {
 namespace {
+
+using tools::quietHost;
+
+using tools::EntryProc;
+using tools::LoadedModule;
+using tools::loadModule;
+using tools::unloadModule;
 
 constexpr int kBlockBytes = 564;
 constexpr int kParams = 9;
 constexpr int kWidth = 277, kHeight = 340;
-
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    std::fflush(stdout);
-    if (!ok) ++failures;
-}
 
 float wordFloat(const std::vector<unsigned char>& block, int word) {
     float v = 0;
@@ -137,13 +133,9 @@ bool findClass(IPluginFactory* factory, PClassInfo& info) {
 
 // ---------------------------------------------------------------- the VST 2.4 module
 
-vst::intptr VSTCALLBACK vst2Host(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
-
 struct Vst2 {
     vst::AEffect* e = nullptr;
-    explicit Vst2(EntryProc entry) : e(entry ? entry(vst2Host) : nullptr) {}
+    explicit Vst2(EntryProc entry) : e(entry ? entry(quietHost) : nullptr) {}
     ~Vst2() {
         if (e) e->dispatcher(e, vst::effClose, 0, 0, nullptr, 0.0f);
     }
@@ -160,16 +152,16 @@ struct Vst2 {
 
 // ---------------------------------------------------------------- identity
 
-int identity(IPluginFactory* factory) {
+// The factory, its one class and that class's texts; false if there is no effect class.
+bool checkFactory(IPluginFactory* factory, PClassInfo& info) {
     PFactoryInfo fi{};
     check(factory->getFactoryInfo(&fi) == kResultOk && std::strcmp(fi.vendor, "Ostrolume") == 0, "factory of Ostrolume");
     check(factory->countClasses() == 1, "one class");
     void* f3 = nullptr;
     check(factory->queryInterface(IPluginFactory3::iid.data(), &f3) == kResultOk && f3, "the factory is an IPluginFactory3");
-    PClassInfo info{};
     if (!findClass(factory, info)) {
         check(false, "an Audio Module Class");
-        return 1;
+        return false;
     }
     check(std::strcmp(info.name, "Grizzlewick") == 0 && info.cardinality == 0x7FFFFFFF, "class Grizzlewick, many instances");
     if (f3) {
@@ -187,10 +179,11 @@ int identity(IPluginFactory* factory) {
         std::printf(" (as laid out in memory here)\n");
         factory3->release();
     }
+    return true;
+}
 
-    Instance fx(factory, info.cid);
-    check(fx.valid(), "the component is also processor and controller");
-    if (!fx.valid()) return 1;
+// One stereo bus each way, 32-bit samples, no controller class of its own.
+void checkBusesAndSampleSizes(Instance& fx) {
     TUID controllerClass{};
     check(fx.component->getControllerClassId(controllerClass) == kNotImplemented, "no separate controller class");
     BusInfo bus{};
@@ -206,7 +199,10 @@ int identity(IPluginFactory* factory) {
     check(fx.processor->canProcessSampleSize(kSample32) == kResultTrue &&
               fx.processor->canProcessSampleSize(kSample64) == kResultFalse,
           "32-bit samples");
+}
 
+// The nine parameters: titles, steps, defaults and their texts, which read back.
+void checkParameters(Instance& fx) {
     const struct {
         const char* title;
         int32 steps;
@@ -238,6 +234,16 @@ int identity(IPluginFactory* factory) {
     String128 shown{};
     fx.controller->getParamStringByValue(5, 2 / 3.0, shown);
     check(text8(shown) == "BANDPASS", "the band-pass text fits 8 characters: '" + text8(shown) + "'");
+}
+
+int identity(IPluginFactory* factory) {
+    PClassInfo info{};
+    if (!checkFactory(factory, info)) return 1;
+    Instance fx(factory, info.cid);
+    check(fx.valid(), "the component is also processor and controller");
+    if (!fx.valid()) return 1;
+    checkBusesAndSampleSizes(fx);
+    checkParameters(fx);
     return failures ? 1 : 0;
 }
 
@@ -288,14 +294,117 @@ std::vector<Change> automation(std::size_t frames) {
     return changes;
 }
 
+// A drawn table and non-default values, through the saved state of either format.
+void loadOneBlockIntoBoth(Instance& fx, Vst2& ref) {
+    std::vector<unsigned char> block = fx.state();
+    check(block.size() == kBlockBytes && block == ref.chunk(), "both formats save the same 564-byte block");
+    const std::int32_t odd[] = {200, -50, 0, 128, 129, 64, -1, 1000};
+    for (int i = 0; i < 128; ++i) putWord(block, 8 + i, i < 8 ? odd[i] : (i * 37) % 300 - 100);
+    const float gain = 0.7f, types = 1 / 3.0f;
+    std::memcpy(block.data() + 4, &gain, 4);
+    std::memcpy(block.data() + 137 * 4, &types, 4);
+    fx.load(block);
+    ref.dispatch(vst::effSetChunk, 0, kBlockBytes, block.data());
+    check(fx.state() == ref.chunk(), "a block loaded into either reads back the same from both");
+}
+
+// The same input and automation through both formats: the bundle in place, block by block
+// with the changes in each block's list; the VST 2.4 module split at each change, the value
+// set between its blocks.
+struct BothRenders {
+    std::vector<float> inL, inR;      // the input, then the VST 2.4 module's output reads them
+    std::vector<float> vst3L, vst3R;  // the bundle's output
+    std::vector<float> refL, refR;    // the VST 2.4 module's output
+    std::vector<Change> plan;
+    std::size_t next = 0;  // the first change of `plan` not yet applied
+
+    explicit BothRenders(std::size_t frames) : refL(frames), refR(frames), plan(automation(frames)) {
+        makeInput(inL, inR, frames);
+        vst3L = inL;
+        vst3R = inR;
+    }
+
+    // The VST 2.4 module's part of the block [at, at + n): split at each change inside it,
+    // which also goes into the bundle's list for the block.
+    void vst2Block(Vst2& ref, std::size_t at, std::size_t n, ParameterChanges& changes) {
+        std::size_t done = at;
+        for (; next < plan.size() && plan[next].frame < at + n; ++next) {
+            const Change& c = plan[next];
+            if (c.frame > done) {
+                vst2Run(ref, done, c.frame - done);
+                done = c.frame;
+            }
+            ref.e->setParameter(ref.e, c.index, c.value);
+            changes.add(static_cast<ParamID>(c.index), static_cast<int32>(c.frame - at), c.value);
+        }
+        if (done < at + n) vst2Run(ref, done, at + n - done);
+    }
+
+    void vst2Run(Vst2& ref, std::size_t from, std::size_t n) {
+        float* in[2] = {&inL[from], &inR[from]};
+        float* out[2] = {&refL[from], &refR[from]};
+        ref.e->processReplacing(ref.e, in, out, static_cast<vst::int32>(n));
+    }
+};
+
+// Blocks of changing sizes, a change on every fourth block's boundary (as hosts mostly send
+// them) besides the planned ones; false if the bundle refuses a block.
+bool renderBoth(Instance& fx, Vst2& ref, BothRenders& run) {
+    const std::size_t frames = run.inL.size();
+    const int32 sizes[] = {512, 1, 64, 333, 1024, 7, 256, 2000};
+    std::size_t at = 0;
+    for (int b = 0; at < frames; ++b) {
+        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(sizes[b % 8]), frames - at);
+        ParameterChanges changes;
+        if (b % 4 == 0) {
+            const int32 index = (b / 4) % 9 == 3 ? 4 : (b / 4) % 9;
+            const float value = static_cast<float>((b * 131) % 100) / 99.0f;
+            const float v = index == 5 || index == 7 ? static_cast<float>(b % 4) / 3.0f : value;
+            ref.e->setParameter(ref.e, index, v);
+            changes.add(static_cast<ParamID>(index), 0, v);
+        }
+        run.vst2Block(ref, at, n, changes);
+        if (fx.process(&run.vst3L[at], &run.vst3R[at], &run.vst3L[at], &run.vst3R[at], static_cast<int32>(n),
+                       &changes) != kResultOk)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+void checkBitIdentical(const BothRenders& run) {
+    const std::size_t frames = run.inL.size();
+    std::size_t differing = 0;
+    double maxDifference = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float pairs[2][2] = {{run.vst3L[i], run.refL[i]}, {run.vst3R[i], run.refR[i]}};
+        for (const auto& p : pairs) {
+            if (floatBits(p[0]) != floatBits(p[1])) ++differing;
+            const double d = std::fabs(static_cast<double>(p[0]) - p[1]);
+            if (d > maxDifference || d != d) maxDifference = d;
+        }
+    }
+    std::printf("     %zu frames, %zu changes, %zu samples compared, %zu differ, max |difference| %g\n", frames,
+                run.plan.size(), frames * 2, differing, maxDifference);
+    check(differing == 0, "the bundle's output equals the VST 2.4 module's bit for bit");
+}
+
+// Interleaved stereo floats, as the render tests compare them.
+void writeInterleaved(const char* outPath, const std::vector<float>& l, const std::vector<float>& r) {
+    std::ofstream out(outPath, std::ios::binary);
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        out.write(reinterpret_cast<const char*>(&l[i]), 4);
+        out.write(reinterpret_cast<const char*>(&r[i]), 4);
+    }
+    check(static_cast<bool>(out), std::string("output written to ") + outPath);
+}
+
 int render(IPluginFactory* factory, const char* vst2Path, const char* outPath) {
     PClassInfo info{};
     if (!findClass(factory, info)) return (check(false, "an Audio Module Class"), 1);
     LoadedModule m = loadModule(vst2Path);
     if (!m.vstPluginMain) return (check(false, std::string("the VST 2.4 module loads: ") + vst2Path + " " + m.error), 1);
-    std::size_t frames = 0;
-    double maxDifference = 0;
-    std::vector<float> vst3L, vst3R;
+    BothRenders run(44100);
     {
         Instance fx(factory, info.cid);
         Vst2 ref(m.vstPluginMain);
@@ -304,87 +413,18 @@ int render(IPluginFactory* factory, const char* vst2Path, const char* outPath) {
         ref.dispatch(vst::effSetBlockSize, 0, 2048);
         ref.dispatch(vst::effMainsChanged, 0, 1);
         fx.start(2048);
-
-        // A drawn table and non-default values, through the saved state of either format.
-        std::vector<unsigned char> block = fx.state();
-        check(block.size() == kBlockBytes && block == ref.chunk(), "both formats save the same 564-byte block");
-        const std::int32_t odd[] = {200, -50, 0, 128, 129, 64, -1, 1000};
-        for (int i = 0; i < 128; ++i) putWord(block, 8 + i, i < 8 ? odd[i] : (i * 37) % 300 - 100);
-        const float gain = 0.7f, types = 1 / 3.0f;
-        std::memcpy(block.data() + 4, &gain, 4);
-        std::memcpy(block.data() + 137 * 4, &types, 4);
-        fx.load(block);
-        ref.dispatch(vst::effSetChunk, 0, kBlockBytes, block.data());
-        check(fx.state() == ref.chunk(), "a block loaded into either reads back the same from both");
-
-        std::vector<float> inL, inR;
-        frames = 44100;
-        makeInput(inL, inR, frames);
-        vst3L = inL;  // the bundle in place
-        vst3R = inR;
-        std::vector<float> refL(frames), refR(frames);
-        const std::vector<Change> plan = automation(frames);
-        const int32 sizes[] = {512, 1, 64, 333, 1024, 7, 256, 2000};
-        std::size_t at = 0, next = 0;
-        for (int b = 0; at < frames; ++b) {
-            const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(sizes[b % 8]), frames - at);
-            ParameterChanges changes;
-            if (b % 4 == 0) {  // a change on the block boundary, as hosts mostly send them
-                const int32 index = (b / 4) % 9 == 3 ? 4 : (b / 4) % 9;
-                const float value = static_cast<float>((b * 131) % 100) / 99.0f;
-                const float v = index == 5 || index == 7 ? static_cast<float>(b % 4) / 3.0f : value;
-                ref.e->setParameter(ref.e, index, v);
-                changes.add(static_cast<ParamID>(index), 0, v);
-            }
-            // VST 2.4: the block ends at each point and the value is set between blocks.
-            std::size_t done = at;
-            for (; next < plan.size() && plan[next].frame < at + n; ++next) {
-                const Change& c = plan[next];
-                if (c.frame > done) {
-                    float* in[2] = {&inL[done], &inR[done]};
-                    float* out[2] = {&refL[done], &refR[done]};
-                    ref.e->processReplacing(ref.e, in, out, static_cast<vst::int32>(c.frame - done));
-                    done = c.frame;
-                }
-                ref.e->setParameter(ref.e, c.index, c.value);
-                changes.add(static_cast<ParamID>(c.index), static_cast<int32>(c.frame - at), c.value);
-            }
-            if (done < at + n) {
-                float* in[2] = {&inL[done], &inR[done]};
-                float* out[2] = {&refL[done], &refR[done]};
-                ref.e->processReplacing(ref.e, in, out, static_cast<vst::int32>(at + n - done));
-            }
-            if (fx.process(&vst3L[at], &vst3R[at], &vst3L[at], &vst3R[at], static_cast<int32>(n), &changes) != kResultOk) {
-                check(false, "process");
-                return 1;
-            }
-            at += n;
+        loadOneBlockIntoBoth(fx, ref);
+        if (!renderBoth(fx, ref, run)) {
+            check(false, "process");
+            return 1;
         }
         fx.stop();
         ref.dispatch(vst::effMainsChanged, 0, 0);
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < frames; ++i) {
-            const float pairs[2][2] = {{vst3L[i], refL[i]}, {vst3R[i], refR[i]}};
-            for (const auto& p : pairs) {
-                if (floatBits(p[0]) != floatBits(p[1])) ++differing;
-                const double d = std::fabs(static_cast<double>(p[0]) - p[1]);
-                if (d > maxDifference || d != d) maxDifference = d;
-            }
-        }
-        std::printf("     %zu frames, %zu changes, %zu samples compared, %zu differ, max |difference| %g\n", frames,
-                    plan.size(), frames * 2, differing, maxDifference);
-        check(differing == 0, "the bundle's output equals the VST 2.4 module's bit for bit");
+        checkBitIdentical(run);
         check(fx.state() == ref.chunk(), "both end in the same state");
     }
     unloadModule(m);
-    if (outPath) {
-        std::ofstream out(outPath, std::ios::binary);
-        for (std::size_t i = 0; i < frames; ++i) {
-            out.write(reinterpret_cast<const char*>(&vst3L[i]), 4);
-            out.write(reinterpret_cast<const char*>(&vst3R[i]), 4);
-        }
-        check(static_cast<bool>(out), std::string("output written to ") + outPath);
-    }
+    if (outPath) writeInterleaved(outPath, run.vst3L, run.vst3R);
     return failures ? 1 : 0;
 }
 
@@ -514,6 +554,80 @@ int differingPixels(const Pixels& a, const Pixels& b, int& firstRow, int& lastRo
     return n;
 }
 
+using Tick = std::function<void()>;
+
+// The view attached into our window; on Linux it joins the host's run loop.
+bool attachInto(IPlugView* view, HostWindow& window, HostFrame& frame, bool linuxHost) {
+    ViewRect size{};
+    check(view->getSize(&size) == kResultOk && size.right - size.left == kWidth && size.bottom - size.top == kHeight,
+          "the view is 277 x 340 before it is attached");
+    check(view->isPlatformTypeSupported(window.platformType()) == kResultTrue,
+          std::string("platform type ") + window.platformType());
+    view->setFrame(&frame);
+    const bool attached = view->attached(window.parent(), window.platformType()) == kResultOk;
+    check(attached, "attached into our window");
+    if (linuxHost) {
+        check(frame.timers.size() == 1, "the view registers one timer with the host's run loop");
+        check(frame.watches.size() == 1 && frame.watches[0].fd >= 0 && frame.watches[0].fd != window.ownConnection(),
+              "and the descriptor of its own X connection");
+    }
+    return attached;
+}
+
+void checkAgainstTheReference(HostWindow& window, const Pixels& reference) {
+    Pixels shot;
+    int first = 0, last = 0;
+    check(window.capture(shot) && shot.width == kWidth && shot.height == kHeight, "the view's window shows 277 x 340");
+    const int differing = differingPixels(shot, reference, first, last);
+    check(differing == 0, "it equals the reference render pixel for pixel (" + std::to_string(differing) +
+                              " differ, rows " + std::to_string(first) + " to " + std::to_string(last) + ")");
+}
+
+// A drag on the pre-gain slider: one gesture for the host.
+void checkASliderDrag(HostWindow& window, Instance& fx, const RecordingHandler& handler, const Tick& tick) {
+    check(window.drag(60, 24, 170, 24, 6, false, tick), "a drag on the pre-gain slider");
+    bool framed = handler.edits.size() >= 3 && handler.edits.front().kind == 'b' && handler.edits.back().kind == 'e';
+    double performed = -1;
+    for (const auto& e : handler.edits) {
+        framed = framed && e.id == 0;
+        if (e.kind == 'p') performed = e.value;
+    }
+    check(framed && performed > 0.5, "the host got beginEdit, performEdit (" + std::to_string(performed) +
+                                         ") and endEdit for PreGain (" + std::to_string(handler.edits.size()) + " calls)");
+    check(fx.controller->getParamNormalized(0) == performed && wordFloat(fx.state(), 1) == static_cast<float>(performed),
+          "the controller and the processor hold the new value");
+}
+
+// Drawing on the shaper: the table reaches the processor and the saved state.
+void checkDrawingOnTheShaper(HostWindow& window, Instance& fx, RecordingHandler& handler, const Tick& tick) {
+    handler.edits.clear();
+    check(window.drag(80, 200, 190, 120, 22, false, tick), "a drag across the shaper");
+    const std::vector<unsigned char> drawn = fx.state();
+    int changed = 0;
+    for (int i = 0; i < 128; ++i) changed += wordInt(drawn, 8 + i) != 128 - i;
+    check(wordInt(drawn, 8 + 10) == 97 && wordInt(drawn, 8 + 120) == 17 && changed >= 10,
+          "the drawn entries are in the saved state (" + std::to_string(changed) + " changed)");
+    bool onlyParameters = true;
+    for (const auto& e : handler.edits) onlyParameters = onlyParameters && e.id < static_cast<ParamID>(kParams);
+    check(onlyParameters, "the table is no parameter for the host");
+    std::vector<float> l(512, 0.2f), r(512, 0.2f);
+    fx.process(l.data(), r.data(), l.data(), r.data(), 512, nullptr);
+}
+
+// The host moves a parameter: the control follows, nothing else changes.
+void checkTheHostMovesASlider(HostWindow& window, Instance& fx, const Tick& tick) {
+    window.run(200, tick);
+    Pixels before, after;
+    window.capture(before);
+    fx.controller->setParamNormalized(1, 0.1);
+    window.run(200, tick);
+    window.capture(after);
+    int first = 0, last = 0;
+    const int moved = differingPixels(before, after, first, last);
+    check(moved > 0 && first >= 48 && last < 61, "the host's value moves the pre-pan slider only (" + std::to_string(moved) +
+                                                      " pixels in rows " + std::to_string(first) + " to " + std::to_string(last) + ")");
+}
+
 int editor(IPluginFactory* factory, const char* referencePath) {
     Pixels reference;
     if (!readPng(referencePath, reference)) return (check(false, std::string("reference image ") + referencePath), 1);
@@ -529,70 +643,18 @@ int editor(IPluginFactory* factory, const char* referencePath) {
 
     const bool linuxHost = std::strcmp(window->platformType(), "X11EmbedWindowID") == 0;
     HostFrame frame(linuxHost);  // a Linux host offers its run loop through the frame
-    const auto tick = [&frame] {
+    const Tick tick = [&frame] {
         frame.fireTimers();
         frame.fireEvents();
     };
     IPlugView* view = fx.controller->createView("editor");
     if (!view) return (check(false, "createView(\"editor\")"), 1);
-    ViewRect size{};
-    check(view->getSize(&size) == kResultOk && size.right - size.left == kWidth && size.bottom - size.top == kHeight,
-          "the view is 277 x 340 before it is attached");
-    check(view->isPlatformTypeSupported(window->platformType()) == kResultTrue,
-          std::string("platform type ") + window->platformType());
-    view->setFrame(&frame);
-    check(view->attached(window->parent(), window->platformType()) == kResultOk, "attached into our window");
-    if (linuxHost) {
-        check(frame.timers.size() == 1, "the view registers one timer with the host's run loop");
-        check(frame.watches.size() == 1 && frame.watches[0].fd >= 0 && frame.watches[0].fd != window->ownConnection(),
-              "and the descriptor of its own X connection");
-    }
+    attachInto(view, *window, frame, linuxHost);
     window->run(400, tick);
-
-    Pixels shot;
-    int first = 0, last = 0;
-    check(window->capture(shot) && shot.width == kWidth && shot.height == kHeight, "the view's window shows 277 x 340");
-    const int differing = differingPixels(shot, reference, first, last);
-    check(differing == 0, "it equals the reference render pixel for pixel (" + std::to_string(differing) +
-                              " differ, rows " + std::to_string(first) + " to " + std::to_string(last) + ")");
-
-    // A drag on the pre-gain slider: one gesture for the host.
-    check(window->drag(60, 24, 170, 24, 6, false, tick), "a drag on the pre-gain slider");
-    bool framed = handler.edits.size() >= 3 && handler.edits.front().kind == 'b' && handler.edits.back().kind == 'e';
-    double performed = -1;
-    for (const auto& e : handler.edits) {
-        framed = framed && e.id == 0;
-        if (e.kind == 'p') performed = e.value;
-    }
-    check(framed && performed > 0.5, "the host got beginEdit, performEdit (" + std::to_string(performed) +
-                                         ") and endEdit for PreGain (" + std::to_string(handler.edits.size()) + " calls)");
-    check(fx.controller->getParamNormalized(0) == performed && wordFloat(fx.state(), 1) == static_cast<float>(performed),
-          "the controller and the processor hold the new value");
-
-    // Drawing on the shaper: the table reaches the processor and the saved state.
-    handler.edits.clear();
-    check(window->drag(80, 200, 190, 120, 22, false, tick), "a drag across the shaper");
-    const std::vector<unsigned char> drawn = fx.state();
-    int changed = 0;
-    for (int i = 0; i < 128; ++i) changed += wordInt(drawn, 8 + i) != 128 - i;
-    check(wordInt(drawn, 8 + 10) == 97 && wordInt(drawn, 8 + 120) == 17 && changed >= 10,
-          "the drawn entries are in the saved state (" + std::to_string(changed) + " changed)");
-    bool onlyParameters = true;
-    for (const auto& e : handler.edits) onlyParameters = onlyParameters && e.id < static_cast<ParamID>(kParams);
-    check(onlyParameters, "the table is no parameter for the host");
-    std::vector<float> l(512, 0.2f), r(512, 0.2f);
-    fx.process(l.data(), r.data(), l.data(), r.data(), 512, nullptr);
-
-    // The host moves a parameter: the control follows, nothing else changes.
-    window->run(200, tick);
-    Pixels before, after;
-    window->capture(before);
-    fx.controller->setParamNormalized(1, 0.1);
-    window->run(200, tick);
-    window->capture(after);
-    const int moved = differingPixels(before, after, first, last);
-    check(moved > 0 && first >= 48 && last < 61, "the host's value moves the pre-pan slider only (" + std::to_string(moved) +
-                                                      " pixels in rows " + std::to_string(first) + " to " + std::to_string(last) + ")");
+    checkAgainstTheReference(*window, reference);
+    checkASliderDrag(*window, fx, handler, tick);
+    checkDrawingOnTheShaper(*window, fx, handler, tick);
+    checkTheHostMovesASlider(*window, fx, tick);
 
     check(view->removed() == kResultOk, "removed");
     if (linuxHost) check(frame.timers.empty() && frame.watches.empty() && frame.references == 0, "and the run loop is left");
@@ -657,9 +719,7 @@ int reload(const std::string& path, int cycles) {
     return failures ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCheck(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: vst3_check BUNDLE identity|render|state|robust|editor [options]\n");
         return 2;
@@ -698,3 +758,8 @@ int main(int argc, char** argv) {
     std::printf("vst3_check %s: %s\n", command.c_str(), failures ? "FAILED" : "all passed");
     return failures ? 1 : 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main(int argc, char** argv) { return grizzlewick::testing::runCheck(argc, argv); }

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "plugin/vst/aeffect.h"
+#include "tools/module_loader.h"
+#include "tests/support/check_report.h"
+#include "tests/support/win32_capture.h"
 
+namespace grizzlewick::testing {
 namespace {
-
-using EntryProc = vst::AEffect*(VSTCALLBACK*)(vst::audioMasterCallback);
 
 int beginEdits = 0, endEdits = 0, automations = 0;
 
@@ -30,11 +32,6 @@ vst::intptr VSTCALLBACK hostCallback(vst::AEffect*, vst::int32 opcode, vst::int3
     }
 }
 
-int failures = 0;
-void check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok) ++failures;
-}
 
 LRESULT CALLBACK hostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -72,69 +69,19 @@ int dragY(int s) { return 200 - 80 * s / kSteps; }
 // The window's pixels in the shaper area: how many are pure blue and pure green (a marked
 // step is two pixels high).
 bool countMarks(HWND window, int& blue, int& green) {
-    HDC dc = GetDC(window);
-    if (!dc) return false;
-    HDC memory = CreateCompatibleDC(dc);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 277;
-    info.bmiHeader.biHeight = -340;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool ok = bitmap && bits;
-    if (ok) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        ok = BitBlt(memory, 0, 0, 277, 340, dc, 0, 0, SRCCOPY) != 0;
-        GdiFlush();
-        const auto* px = static_cast<const std::uint32_t*>(bits);
-        for (int y = 103; ok && y < 231; ++y)
-            for (int x = 70; x < 198; ++x) {
-                const std::uint32_t p = px[y * 277 + x] & 0xFFFFFF;  // 0xRRGGBB
-                blue += p == 0x0000FF;
-                green += p == 0x00FF00;
-            }
-        SelectObject(memory, old);
-    }
-    if (bitmap) DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(window, dc);
-    return ok;
+    std::vector<std::uint8_t> rgba;
+    if (!captureWindowPixels(window, 277, 340, rgba)) return false;
+    for (int y = 103; y < 231; ++y)
+        for (int x = 70; x < 198; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * 277 + x) * 4];
+            blue += p[0] == 0 && p[1] == 0 && p[2] == 255;
+            green += p[0] == 0 && p[1] == 255 && p[2] == 0;
+        }
+    return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: editor_window_check MODULE.dll\n");
-        return 2;
-    }
-    HMODULE module = LoadLibraryA(argv[1]);
-    if (!module) {
-        std::printf("FAIL cannot load %s\n", argv[1]);
-        return 1;
-    }
-    auto entry = reinterpret_cast<EntryProc>(reinterpret_cast<void*>(GetProcAddress(module, "VSTPluginMain")));
-    vst::AEffect* record = entry ? entry(hostCallback) : nullptr;
-    if (!record || record->magic != vst::kEffectMagic) {
-        std::printf("FAIL the module creates no effect\n");
-        return 1;
-    }
-    Effect fx{record};
-    fx.dispatch(vst::effOpen);
-    fx.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    fx.dispatch(vst::effSetBlockSize, 0, 64);
-    fx.dispatch(vst::effMainsChanged, 0, 1);
-    check((record->flags & vst::effFlagsHasEditor) != 0, "the effect has an editor");
-
-    vst::ERect* rect = nullptr;
-    fx.dispatch(vst::effEditGetRect, 0, 0, &rect);
-    check(rect && rect->left == 0 && rect->top == 0 && rect->right == 277 && rect->bottom == 340,
-          "effEditGetRect before open: 0, 0, 277 x 340");
-    fx.dispatch(vst::effEditIdle);  // before any open: nothing to do
-
+// A top-level window of ours, sized so that its client area fits the editor.
+HWND createHostWindow() {
     WNDCLASSA wc{};
     wc.lpfnWndProc = hostWindowProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -142,13 +89,12 @@ int main(int argc, char** argv) {
     RegisterClassA(&wc);
     RECT outer{0, 0, 277, 340};
     AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND host = CreateWindowA(wc.lpszClassName, "editor_window_check", WS_OVERLAPPEDWINDOW, 10, 10,
-                              outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, wc.hInstance, nullptr);
-    check(host != nullptr, "host window created");
-    if (!host) return 1;  // no display: nothing else can be checked
-    ShowWindow(host, SW_SHOW);
-    UpdateWindow(host);
+    return CreateWindowA(wc.lpszClassName, "editor_window_check", WS_OVERLAPPEDWINDOW, 10, 10,
+                         outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, wc.hInstance, nullptr);
+}
 
+// Opens the editor into `host`; returns its child window (null if there is none).
+HWND openIntoHost(Effect& fx, HWND host) {
     check(fx.dispatch(vst::effEditOpen, 0, 0, host) == 1, "effEditOpen into the host window");
     HWND child = FindWindowExA(host, nullptr, nullptr, nullptr);
     RECT client{};
@@ -156,9 +102,11 @@ int main(int argc, char** argv) {
     check(child && GetParent(child) == host && (GetWindowLongA(child, GWL_STYLE) & WS_CHILD),
           "the editor is a child window of the host's");
     check(client.right == 277 && client.bottom == 340, "the child window is 277 x 340");
-    fx.run(200);
+    return child;
+}
 
-    // A plain drag with the left button, then a Shift click (entry 5 back to its default).
+// A plain drag with the left button, then a Shift click (entry 5 back to its default).
+void drawOnTheShaper(Effect& fx, HWND child) {
     SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, point(dragX(0), dragY(0)));
     for (int s = 1; s <= kSteps; ++s) {
         SendMessageA(child, WM_MOUSEMOVE, MK_LBUTTON, point(dragX(s), dragY(s)));
@@ -175,8 +123,10 @@ int main(int argc, char** argv) {
     check(beginEdits == 4 && endEdits == 4, "each shaper gesture framed by begin and end edit (" +
                                                 std::to_string(beginEdits) + "/" + std::to_string(endEdits) + ")");
     check(automations == 0, "table edits are not automation");
+}
 
-    // A block of audio; the editor's own timer (40 ms) marks the step the left channel used.
+// A block of audio; the editor's own timer (40 ms) marks the step the left channel used.
+void checkTheTimerMarksTheSteps(vst::AEffect* record, HWND child) {
     std::vector<float> in(64, 0.3f), silence(64, 0.0f), outL(64), outR(64);
     float* ins[2] = {in.data(), silence.data()};
     float* outs[2] = {outL.data(), outR.data()};
@@ -195,7 +145,10 @@ int main(int argc, char** argv) {
     check(blue >= 1 && blue <= 2 && green >= 1 && green <= 2,
           "the timer's idle passes marked one step blue and one green (" +
                                        std::to_string(blue) + " blue, " + std::to_string(green) + " green pixels)");
+}
 
+// Closing removes the child window; a second open makes a new one.
+void checkCloseAndReopen(Effect& fx, HWND host, HWND child) {
     fx.dispatch(vst::effEditClose);
     check(!IsWindow(child), "effEditClose removes the child window");
     fx.dispatch(vst::effEditIdle);
@@ -204,30 +157,79 @@ int main(int argc, char** argv) {
     check(again != nullptr && IsWindow(again), "a new child window");
     fx.run(100);
     fx.dispatch(vst::effEditClose);
+}
 
+// The saved state's table holds what drawOnTheShaper drew.
+void checkTheSavedTable(Effect& fx) {
     void* data = nullptr;
     const vst::intptr size = fx.dispatch(vst::effGetChunk, 1, 0, &data);
     check(size == 564 && data != nullptr, "effGetChunk: 564 bytes");
-    if (size == 564 && data) {
-        std::int32_t table[128];
-        std::memcpy(table, static_cast<const unsigned char*>(data) + 8 * 4, sizeof table);
-        std::vector<std::int32_t> expected(128);
-        for (int i = 0; i < 128; ++i) expected[static_cast<std::size_t>(i)] = 128 - i;
-        for (int s = 0; s <= kSteps; ++s) expected[static_cast<std::size_t>(dragX(s) - 70)] = dragY(s) - 103;
-        expected[10] = 47;  // the click at (80, 150)
-        expected[5] = 123;  // the click at (75, 110) made it 7; Shift put it back to 128 - 5
-        int wrong = 0;
-        for (int i = 0; i < 128; ++i)
-            if (table[i] != expected[static_cast<std::size_t>(i)]) {
-                if (wrong++ < 5) std::printf("     entry %d = %d, expected %d\n", i, table[i], expected[static_cast<std::size_t>(i)]);
-            }
-        check(wrong == 0, "the saved table holds every drawn entry (" + std::to_string(wrong) + " wrong)");
+    if (size != 564 || !data) return;
+    std::int32_t table[128];
+    std::memcpy(table, static_cast<const unsigned char*>(data) + 8 * 4, sizeof table);
+    std::vector<std::int32_t> expected(128);
+    for (int i = 0; i < 128; ++i) expected[static_cast<std::size_t>(i)] = 128 - i;
+    for (int s = 0; s <= kSteps; ++s) expected[static_cast<std::size_t>(dragX(s) - 70)] = dragY(s) - 103;
+    expected[10] = 47;  // the click at (80, 150)
+    expected[5] = 123;  // the click at (75, 110) made it 7; Shift put it back to 128 - 5
+    int wrong = 0;
+    for (int i = 0; i < 128; ++i)
+        if (table[i] != expected[static_cast<std::size_t>(i)]) {
+            if (wrong++ < 5) std::printf("     entry %d = %d, expected %d\n", i, table[i], expected[static_cast<std::size_t>(i)]);
+        }
+    check(wrong == 0, "the saved table holds every drawn entry (" + std::to_string(wrong) + " wrong)");
+}
+
+int runCheck(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: editor_window_check MODULE.dll\n");
+        return 2;
     }
+    tools::LoadedModule module = tools::loadModule(argv[1]);
+    if (!module.handle) {
+        std::printf("FAIL cannot load %s: %s\n", argv[1], module.error.c_str());
+        return 1;
+    }
+    vst::AEffect* record = module.vstPluginMain ? module.vstPluginMain(hostCallback) : nullptr;
+    if (!record || record->magic != vst::kEffectMagic) {
+        std::printf("FAIL the module creates no effect\n");
+        return 1;
+    }
+    Effect fx{record};
+    fx.dispatch(vst::effOpen);
+    fx.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    fx.dispatch(vst::effSetBlockSize, 0, 64);
+    fx.dispatch(vst::effMainsChanged, 0, 1);
+    check((record->flags & vst::effFlagsHasEditor) != 0, "the effect has an editor");
+
+    vst::ERect* rect = nullptr;
+    fx.dispatch(vst::effEditGetRect, 0, 0, &rect);
+    check(rect && rect->left == 0 && rect->top == 0 && rect->right == 277 && rect->bottom == 340,
+          "effEditGetRect before open: 0, 0, 277 x 340");
+    fx.dispatch(vst::effEditIdle);  // before any open: nothing to do
+
+    HWND host = createHostWindow();
+    check(host != nullptr, "host window created");
+    if (!host) return 1;  // no display: nothing else can be checked
+    ShowWindow(host, SW_SHOW);
+    UpdateWindow(host);
+
+    HWND child = openIntoHost(fx, host);
+    fx.run(200);
+    drawOnTheShaper(fx, child);
+    checkTheTimerMarksTheSteps(record, child);
+    checkCloseAndReopen(fx, host, child);
+    checkTheSavedTable(fx);
 
     DestroyWindow(host);
     fx.dispatch(vst::effMainsChanged, 0, 0);
     fx.dispatch(vst::effClose);
-    FreeLibrary(module);
+    tools::unloadModule(module);
     std::printf("%s\n", failures ? "editor_window_check: FAILED" : "editor_window_check: all passed");
     return failures ? 1 : 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main(int argc, char** argv) { return grizzlewick::testing::runCheck(argc, argv); }

@@ -14,15 +14,16 @@
 
 #include "host/fxp.h"
 #include "plugin/vst/aeffect.h"
+#include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
+#include "tools/quiet_host.h"
 
+namespace grizzlewick::testing {
 namespace {
 
-using EntryProc = vst::AEffect*(VSTCALLBACK*)(vst::audioMasterCallback);
+using tools::quietHost;
 
-vst::intptr VSTCALLBACK hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
+using tools::EntryProc;
 
 std::uint32_t littleEndian(const unsigned char* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
@@ -64,7 +65,7 @@ bool checkFile(EntryProc entry, const char* path) {
         std::printf("FAIL %s: cannot read\n", path);
         return false;
     }
-    vst::AEffect* e = entry(hostCallback);
+    vst::AEffect* e = entry(quietHost);
     if (!e || e->magic != vst::kEffectMagic) {
         std::printf("FAIL %s: the module creates no effect\n", path);
         return false;
@@ -113,19 +114,17 @@ bool checkFile(EntryProc entry, const char* path) {
     return ok;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCheck(int argc, char** argv) {
     if (argc < 3) {
         std::printf("usage: fxp_load_check MODULE.dll FILE.fxp...\n");
         return 2;
     }
-    HMODULE module = LoadLibraryA(argv[1]);
-    if (!module) {
-        std::printf("cannot load %s: error %lu\n", argv[1], static_cast<unsigned long>(GetLastError()));
+    tools::LoadedModule module = tools::loadModule(argv[1]);
+    if (!module.handle) {
+        std::printf("cannot load %s: %s\n", argv[1], module.error.c_str());
         return 1;
     }
-    auto entry = reinterpret_cast<EntryProc>(reinterpret_cast<void*>(GetProcAddress(module, "VSTPluginMain")));
+    const EntryProc entry = module.vstPluginMain;
     if (!entry) {
         std::printf("%s exports no VSTPluginMain\n", argv[1]);
         return 1;
@@ -133,6 +132,11 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (int i = 2; i < argc; ++i) failed += checkFile(entry, argv[i]) ? 0 : 1;
     std::printf("%d passed, %d failed\n", argc - 2 - failed, failed);
-    FreeLibrary(module);
+    tools::unloadModule(module);
     return failed ? 1 : 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main(int argc, char** argv) { return grizzlewick::testing::runCheck(argc, argv); }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "plugin/vst/aeffect.h"
+#include "tools/module_loader.h"
+#include "tools/quiet_host.h"
 
 // misalignedCall(fn, args, count): calls the cdecl function fn with `count` 32-bit arguments,
 // arranged so that the stack pointer is 4 modulo 16 at the call (0 modulo 16 on entry, where
@@ -51,6 +53,7 @@ extern "C" std::intptr_t misalignedCall(const void* fn, const std::uint32_t* arg
 extern "C" float misalignedCallFloat(const void* fn, const std::uint32_t* args, int count)
     __asm__("_misalignedCall");
 
+namespace grizzlewick::testing {
 namespace {
 
 int failures = 0;
@@ -71,11 +74,6 @@ extern "C" __attribute__((noinline)) int recordEntryStack() {
     return 0;
 }
 
-vst::intptr VSTCALLBACK host(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*,
-                             float) {
-    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
-}
-
 std::uint32_t word(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
 std::uint32_t word(float f) {
     std::uint32_t u;
@@ -91,9 +89,7 @@ std::intptr_t dispatch(vst::AEffect* e, vst::int32 op, vst::int32 index, vst::in
     return misalignedCall(reinterpret_cast<const void*>(e->dispatcher), args, 6);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCheck(int argc, char** argv) {
     if (argc < 2) {
         std::printf("usage: misaligned_stack_check MODULE.dll\n");
         return 2;
@@ -101,16 +97,16 @@ int main(int argc, char** argv) {
     misalignedCall(reinterpret_cast<const void*>(&recordEntryStack), nullptr, 0);
     check(entryStack % 16 == 0, "the trampoline really leaves the stack off the expected grid");
 
-    HMODULE module = LoadLibraryA(argv[1]);
-    if (!module) {
-        std::printf("cannot load %s\n", argv[1]);
+    tools::LoadedModule module = tools::loadModule(argv[1]);
+    if (!module.handle) {
+        std::printf("cannot load %s: %s\n", argv[1], module.error.c_str());
         return 1;
     }
-    const void* entry = reinterpret_cast<const void*>(GetProcAddress(module, "VSTPluginMain"));
+    const void* entry = reinterpret_cast<const void*>(module.vstPluginMain);
     check(entry != nullptr, "VSTPluginMain exported");
     if (!entry) return 1;
 
-    const std::uint32_t hostArg[1] = {word(reinterpret_cast<const void*>(&host))};
+    const std::uint32_t hostArg[1] = {word(reinterpret_cast<const void*>(&tools::quietHost))};
     auto* e = reinterpret_cast<vst::AEffect*>(misalignedCall(entry, hostArg, 1));
     check(e != nullptr, "construction");
     if (!e) return 1;
@@ -144,7 +140,12 @@ int main(int argc, char** argv) {
     check(finite, "processing");
 
     dispatch(e, vst::effClose, 0, 0, nullptr, 0.0f);
-    FreeLibrary(module);
+    tools::unloadModule(module);
     std::printf("%d passed, %d failed\n", checks - failures, failures);
     return failures ? 1 : 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main(int argc, char** argv) { return grizzlewick::testing::runCheck(argc, argv); }

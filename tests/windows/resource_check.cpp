@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace grizzlewick::testing {
 namespace {
 
 struct Expected {
@@ -72,9 +73,7 @@ bool checkImage(HMODULE module, const Expected& image) {
     return ok;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCheck(int argc, char** argv) {
     if (argc != 2) {
         std::printf("usage: resource_check <module.dll>\n");
         return 2;
@@ -101,3 +100,8 @@ int main(int argc, char** argv) {
     std::printf("resource_check: %s: %s\n", argv[1], failures == 0 ? "all images ok" : "FAILED");
     return failures == 0 ? 0 : 1;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main(int argc, char** argv) { return grizzlewick::testing::runCheck(argc, argv); }

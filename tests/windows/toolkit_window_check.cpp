@@ -13,20 +13,10 @@
 #include <thread>
 
 #include "tests/toolkit/toolkit_test_support.h"
+#include "tests/support/check_report.h"
 
+namespace grizzlewick::testing {
 namespace {
-
-constexpr CColor kBackground(30, 30, 30, 255);
-constexpr CColor kTrack(0, 0, 200, 255);
-constexpr CColor kHandle(200, 0, 0, 255);
-
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    std::printf("%s: %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    std::fflush(stdout);
-    if (!ok) ++failures;
-}
 
 // Dispatches whatever is queued, as a host's message loop does, for at least `ms`.
 void pumpMessages(DWORD ms) {
@@ -74,35 +64,22 @@ public:
     std::thread::id owner = std::this_thread::get_id();
 };
 
-}  // namespace
-
-int main() {
+HWND createTopWindow() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW wc{};
     wc.lpfnWndProc = topProc;
     wc.hInstance = instance;
     wc.lpszClassName = L"GrzToolkitCheckTop";
     RegisterClassW(&wc);
-    HWND top = CreateWindowExW(0, wc.lpszClassName, L"toolkit check", WS_OVERLAPPEDWINDOW, 0, 0,
-                               400, 200, nullptr, nullptr, instance, nullptr);
-    check(top != nullptr, "top-level window created");
-    if (!top) return 1;
-    ShowWindow(top, SW_SHOW);
-    pumpMessages(50);
+    return CreateWindowExW(0, wc.lpszClassName, L"toolkit check", WS_OVERLAPPEDWINDOW, 0, 0,
+                           400, 200, nullptr, nullptr, instance, nullptr);
+}
 
-    toolkit_test::Host host;
-    toolkit_test::FakeEffect effect;
-    auto* editor = new toolkit_test::TestEditor(&effect);  // deleted by the effect
-    CFrame* frame = editor->openFrame(CRect(10, 10, 287, 70), top,
-                                      grizzlewick::platform::WindowKind::native);
-    check(frame->isNativeWindow(), "frame opened a child window");
-    if (!frame->isNativeWindow()) return 1;
-    HWND child = static_cast<HWND>(frame->getSystemWindow());
-    check(GetParent(child) == top, "the child window's parent is ours");
-
-    CBitmap* background = toolkit_test::solidBitmap(277, 60, kBackground);
-    CBitmap* track = toolkit_test::solidBitmap(234, 13, kTrack);
-    CBitmap* handle = toolkit_test::solidBitmap(28, 13, kHandle);
+// The frame's background and a free-click slider with the default value 0.25.
+CHorizontalSlider* addSlider(TestEditor* editor, CFrame* frame) {
+    CBitmap* background = solidBitmap(277, 60, kBackground);
+    CBitmap* track = solidBitmap(234, 13, kTrack);
+    CBitmap* handle = solidBitmap(28, 13, kHandle);
     frame->setBackground(background);
     auto* slider = new CHorizontalSlider(CRect(25, 18, 259, 31), editor, 0, CPoint(0, 0), 234,
                                          handle, track, CPoint(0, 0), kLeft);
@@ -111,12 +88,12 @@ int main() {
     frame->addView(slider);
     slider->forget();
     for (CBitmap* b : {background, track, handle}) b->forget();
-    editor->idle();
-    pumpMessages(50);
-    check(shows(child, 5, 5, kBackground), "background shown");
-    check(shows(child, 30, 24, kHandle), "handle shown at value 0");
+    return slider;
+}
 
-    // Free click at 40, drag to 142 (below the slider on the way): the handle centre ends at 142.
+// Free click at 40, drag to 142 (below the slider on the way): the handle centre ends at 142.
+void checkTheDrag(HWND child, TestEditor* editor, CHorizontalSlider* slider, const RecordingHost& host,
+                  const FakeEffect& effect) {
     post(child, WM_LBUTTONDOWN, MK_LBUTTON, 40, 24);
     check(GetCapture() == child, "the mouse is captured during the drag");
     post(child, WM_MOUSEMOVE, MK_LBUTTON, 80, 26);
@@ -133,23 +110,26 @@ int main() {
     editor->idle();
     check(shows(child, 130, 24, kHandle), "handle shown at its new place");
     check(shows(child, 30, 24, kTrack), "track shown where the handle was");
+}
 
-    // Shift: a tenth of the speed.
+// Shift drags a tenth as fast; Ctrl + left restores the default without a drag.
+void checkTheModifiers(HWND child, CHorizontalSlider* slider, const RecordingHost& host) {
     post(child, WM_LBUTTONDOWN, MK_LBUTTON, 142, 24);
     post(child, WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, 142, 24);
     post(child, WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, 162, 24);
     post(child, WM_LBUTTONUP, MK_SHIFT, 162, 24);
     check(std::fabs(slider->getValue() - (0.5f + 2.0f / 206)) < 1e-6, "Shift drags a tenth as fast");
 
-    // Ctrl + left: the default value, no drag.
     post(child, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 200, 24);
     post(child, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, 60, 24);
     post(child, WM_LBUTTONUP, MK_CONTROL, 60, 24);
     check(slider->getValue() == 0.25f, "Ctrl-click restores the default");
     check(host.count(vst::audioMasterBeginEdit) == 3 && host.count(vst::audioMasterEndEdit) == 3,
           "every gesture had one begin and one end");
+}
 
-    // The thread timer ticks through this thread's message loop.
+// The thread timer ticks through this thread's message loop.
+void checkTheTimer() {
     Ticks ticks;
     auto* timer = new CVSTGUITimer(&ticks, 20, true);
     pumpMessages(300);
@@ -160,6 +140,33 @@ int main() {
     pumpMessages(200);
     check(ticks.count == before, "a longer period delays the next tick");
     timer->forget();
+}
+
+int runCheck() {
+    HWND top = createTopWindow();
+    check(top != nullptr, "top-level window created");
+    if (!top) return 1;
+    ShowWindow(top, SW_SHOW);
+    pumpMessages(50);
+
+    RecordingHost host;
+    FakeEffect effect;
+    auto* editor = new TestEditor(&effect);  // deleted by the effect
+    CFrame* frame = editor->openFrame(CRect(10, 10, 287, 70), top,
+                                      platform::WindowKind::native);
+    check(frame->isNativeWindow(), "frame opened a child window");
+    if (!frame->isNativeWindow()) return 1;
+    HWND child = static_cast<HWND>(frame->getSystemWindow());
+    check(GetParent(child) == top, "the child window's parent is ours");
+
+    CHorizontalSlider* slider = addSlider(editor, frame);
+    editor->idle();
+    pumpMessages(50);
+    check(shows(child, 5, 5, kBackground), "background shown");
+    check(shows(child, 30, 24, kHandle), "handle shown at value 0");
+    checkTheDrag(child, editor, slider, host, effect);
+    checkTheModifiers(child, slider, host);
+    checkTheTimer();
 
     effect.setEditor(nullptr);
     editor->close();
@@ -169,3 +176,8 @@ int main() {
     std::printf("%s\n", failures ? "FAILED" : "PASSED");
     return failures ? 1 : 0;
 }
+
+}  // namespace
+}  // namespace grizzlewick::testing
+
+int main() { return grizzlewick::testing::runCheck(); }

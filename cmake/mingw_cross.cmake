@@ -1,0 +1,11 @@
+# What both Windows toolchain files share: Debian's mingw-w64 compilers (posix thread model)
+# for CMAKE_SYSTEM_PROCESSOR, and only the cross root searched for libraries and headers.
+set(CMAKE_SYSTEM_NAME Windows)
+set(GRZ_MINGW_TRIPLET ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32)
+set(CMAKE_C_COMPILER ${GRZ_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${GRZ_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${GRZ_MINGW_TRIPLET}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${GRZ_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
