@@ -42,19 +42,28 @@ else
 fi
 
 # Google Benchmark's source, for the benchmark's 32-bit Windows build: Debian's source package,
-# unpacked into /usr/local/src/benchmark.
+# unpacked into /usr/local/src/benchmark. Only that benchmark needs it: without it the build
+# leaves the Windows benchmark out, so a failed download does not stop the set-up.
 BENCHMARK_SRC=/usr/local/src/benchmark
-if [ ! -f "$BENCHMARK_SRC/CMakeLists.txt" ]; then
-  sources=/etc/apt/sources.list.d/grizzlewick-src.sources
+fetch_benchmark_source() {
+  local sources=/etc/apt/sources.list.d/grizzlewick-src.sources tmp
   if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
     printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' \
       'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' > "$sources"
-    apt-get update -q
+    apt-get update -q || return 1
   fi
   tmp=$(mktemp -d)
-  (cd "$tmp" && apt-get source --download-only -q benchmark)
-  tar -xzf "$tmp"/benchmark_*.orig.tar.gz -C /usr/local/src
-  rm -rf "$BENCHMARK_SRC" "$tmp"
-  mv /usr/local/src/benchmark-*/ "$BENCHMARK_SRC"
-  echo "setup.sh: Google Benchmark's source in $BENCHMARK_SRC"
+  (cd "$tmp" && apt-get source --download-only -q benchmark) &&
+    tar -xzf "$tmp"/benchmark_*.orig.tar.gz -C "$tmp" &&
+    rm -rf "$BENCHMARK_SRC" && mv "$tmp"/benchmark-*/ "$BENCHMARK_SRC"
+  local status=$?
+  rm -rf "$tmp"
+  return $status
+}
+if [ ! -f "$BENCHMARK_SRC/CMakeLists.txt" ]; then
+  if fetch_benchmark_source; then
+    echo "setup.sh: Google Benchmark's source in $BENCHMARK_SRC"
+  else
+    echo "setup.sh: could not fetch Google Benchmark's source: no 32-bit Windows benchmark" >&2
+  fi
 fi
