@@ -1,10 +1,10 @@
 #include "plugin/parameter_text.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "dsp/numeric.h"
+#include "plugin/decimal_text.h"
 #include "plugin/parameters.h"
 
 namespace grizzlewick {
@@ -93,7 +93,7 @@ void integerText(vst::int32 value, char* text) {
         return;
     }
     char formatted[16];
-    std::snprintf(formatted, sizeof(formatted), "%7d", static_cast<int>(value));
+    formatDecimal(value, 7, formatted, sizeof(formatted));
     copyParameterText(text, formatted);  // cut after the eighth character
 }
 

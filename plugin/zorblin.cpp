@@ -1,8 +1,9 @@
 // Construction, destruction and the fixed identity the effect reports to hosts.
 #include "plugin/zorblin.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "plugin/decimal_text.h"
 
 namespace grizzlewick {
 namespace {
@@ -52,7 +53,10 @@ void Zorblin::resume() { wantEvents(1); }
 
 bool Zorblin::getOutputProperties(vst::int32 index, vst::VstPinProperties* properties) {
     if (index < 0 || index >= kNumOutputs) return false;
-    std::snprintf(properties->label, sizeof(properties->label), "Vstx %1d", index + 1);
+    // "Vstx %1d" with the output's number, counted from 1.
+    constexpr char kPrefix[] = "Vstx ";
+    std::memcpy(properties->label, kPrefix, sizeof kPrefix - 1);
+    formatDecimal(index + 1, 1, properties->label + sizeof kPrefix - 1, sizeof(properties->label) - (sizeof kPrefix - 1));
     properties->flags = vst::kVstPinIsActive | vst::kVstPinIsStereo;
     return true;
 }

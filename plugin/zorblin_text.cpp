@@ -1,8 +1,8 @@
 // Names, unit labels and value texts of the nine parameters, and the program name.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
+#include "plugin/decimal_text.h"
 #include "plugin/parameter_text.h"
 #include "plugin/zorblin.h"
 
@@ -38,10 +38,16 @@ void Zorblin::setProgramName(char* name) {
 
 void Zorblin::getProgramName(char* name) {
     const char* stored = programs[curProgram].name;
-    if (std::strcmp(stored, kInitProgramName) == 0)
-        std::snprintf(name, vst::kVstMaxProgNameLen, "%s %d", kInitProgramName, curProgram + 1);
-    else
-        std::snprintf(name, vst::kVstMaxProgNameLen, "%s", stored);
+    // At most kVstMaxProgNameLen bytes with the zero; the stored name always fits.
+    std::size_t n = std::strlen(stored);
+    if (n > vst::kVstMaxProgNameLen - 1) n = vst::kVstMaxProgNameLen - 1;
+    std::memcpy(name, stored, n);
+    name[n] = 0;
+    if (std::strcmp(stored, kInitProgramName) == 0 && n + 1 < vst::kVstMaxProgNameLen) {
+        // "Init 1": the name, a space and the program's number counted from 1.
+        name[n] = ' ';
+        formatDecimal(curProgram + 1, 0, name + n + 1, vst::kVstMaxProgNameLen - n - 1);
+    }
 }
 
 }  // namespace grizzlewick

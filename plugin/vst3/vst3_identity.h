@@ -3,8 +3,8 @@
 // host and in every saved project, so it never changes.
 #pragma once
 
-#include <cstdio>
 
+#include "plugin/decimal_text.h"
 #include "plugin/identity.h"
 #include "plugin/vst3/base.h"
 
@@ -27,8 +27,12 @@ constexpr uint64 kEditorIdleMs = 25;
 
 // "1.0.0" from the vendor version 1000: thousands, hundreds, the rest.
 inline void versionText(char (&text)[64]) {
-    std::snprintf(text, sizeof text, "%d.%d.%d", static_cast<int>(kVendorVersion / 1000),
-                  static_cast<int>(kVendorVersion / 100 % 10), static_cast<int>(kVendorVersion % 100));
+    const std::int32_t parts[] = {kVendorVersion / 1000, kVendorVersion / 100 % 10, kVendorVersion % 100};
+    std::size_t at = 0;
+    for (std::int32_t part : parts) {
+        if (at) text[at++] = '.';
+        at += formatDecimal(part, 0, text + at, sizeof text - at);
+    }
 }
 
 }  // namespace grizzlewick::vst3

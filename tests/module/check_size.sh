@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that a module keeps within its size budget, so that code the effect never runs (the
 # runtime's demangler, its string and exception classes, a decoder built for speed) cannot
-# creep back into the product unnoticed. Usage: check_size.sh MODULE MAX_BYTES
+# creep back into the product unnoticed (the formatted-output engine among them). Usage: check_size.sh MODULE MAX_BYTES
 set -euo pipefail
 module=$1
 budget=$2
