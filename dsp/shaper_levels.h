@@ -48,7 +48,7 @@ private:
     void rebuild();
 
     bool built = false;
-    std::array<std::int32_t, kShaperSteps> entries{};
+    std::array<std::int32_t, kTableSize> entries{};
     std::array<ShaperBucket, kShaperStepBucketCount> bucket{};
 };
 

@@ -10,8 +10,6 @@
 
 namespace grizzlewick {
 
-constexpr int kShaperSteps = kTableSize;  // one step per table entry
-
 // Table lookup, bit-identical to shaperStepReference for every float a >= 0 (and defined for
 // NaN and negative input, which give 127 and 0). Audio thread; never allocates or locks.
 //
@@ -30,7 +28,7 @@ inline int shaperStep(float a) {
     }
     // Below 1 (negative a) the logarithm is negative: step 0. From 2 on (infinity and NaN
     // included) every u lies past the last threshold: step 127.
-    return (u < 1.0f) ? 0 : kShaperSteps - 1;
+    return (u < 1.0f) ? 0 : kTableSize - 1;
 }
 
 // The straightforward form with two library calls; the lookup is proven against it.

@@ -8,6 +8,7 @@
 // the filter's sound: coefficients in single precision, each tick assignment in double
 // precision rounded to single when stored. Both must give the same bits on every target.
 
+namespace grizzlewick {
 namespace {
 
 // max(v, 0) and min(x, y) in the filter's own forms, single precision throughout.
@@ -56,3 +57,4 @@ void CStateVariableFilter::setup(float cutoffHz, float resonance, float sampleRa
     guardBand();
 }
 
+}  // namespace grizzlewick

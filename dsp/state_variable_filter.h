@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace grizzlewick {
+
 class CStateVariableFilter {
 public:
     // One coefficient set; the effect hands these between threads as a unit.
@@ -38,6 +40,8 @@ public:
     float damp = 0.01f;
     float oversampling = 2.0f;
 };
+
+}  // namespace grizzlewick
 
 namespace grizzlewick::svf {
 
@@ -87,8 +91,11 @@ inline void tickLimited(float& low, float& band, float& high, double in, double 
 
 }  // namespace grizzlewick::svf
 
+namespace grizzlewick {
+
 // Inline: the audio path runs it up to eight times per frame.
 inline void CStateVariableFilter::tick(float input) {
-    grizzlewick::svf::tickLimited(low, band, high, grizzlewick::svf::limitInput(input), freq, damp,
-                                  drive);
+    svf::tickLimited(low, band, high, svf::limitInput(input), freq, damp, drive);
 }
+
+}  // namespace grizzlewick

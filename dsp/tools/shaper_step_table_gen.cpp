@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
             previous = s;
         }
     }
-    if (thresholds.size() != grizzlewick::kShaperSteps - 1) {
+    if (thresholds.size() != grizzlewick::kTableSize - 1) {
         std::fprintf(stderr, "found %zu thresholds, expected 127\n", thresholds.size());
         return 1;
     }

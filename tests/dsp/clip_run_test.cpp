@@ -10,7 +10,7 @@
 #include "dsp/clip_run.h"
 #include "tests/support/float_bits.h"
 
-namespace grizzlewick {
+namespace grizzlewick::testing {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -52,4 +52,4 @@ TEST(ClipRun, FourAtATimeMatchesOneSample) {
 }
 
 }  // namespace
-}  // namespace grizzlewick
+}  // namespace grizzlewick::testing

@@ -11,6 +11,7 @@
 
 using Mossgate::Utility::CExpMapper;
 
+namespace grizzlewick::testing {
 namespace {
 
 float floatOf(std::uint32_t bits) {
@@ -129,3 +130,4 @@ TEST(ExpMapper, ConcurrentCallersGetTheirOwnResults) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

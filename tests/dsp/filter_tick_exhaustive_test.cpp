@@ -16,7 +16,7 @@
 #include "dsp/stereo_filter.h"
 #include "dsp/straightforward_chain.h"
 
-namespace grizzlewick {
+namespace grizzlewick::testing {
 namespace {
 
 // Runs body(thread, begin, end) over [from, to) split across all hardware threads and returns
@@ -116,4 +116,4 @@ TEST(FilterTickExhaustive, TwentyMillionTicksOfOrdinaryAndTinyStates) {
 }
 
 }  // namespace
-}  // namespace grizzlewick
+}  // namespace grizzlewick::testing

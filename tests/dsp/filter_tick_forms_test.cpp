@@ -14,7 +14,7 @@
 #include "dsp/straightforward_chain.h"
 #include "tests/support/float_bits.h"
 
-namespace grizzlewick {
+namespace grizzlewick::testing {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -167,4 +167,4 @@ TEST(FilterTickForms, AnEarlySumThatRoundsDifferentlyGivesWayToTheDefinedOne) {
 }
 
 }  // namespace
-}  // namespace grizzlewick
+}  // namespace grizzlewick::testing

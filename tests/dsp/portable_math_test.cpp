@@ -13,6 +13,7 @@
 
 namespace pm = grizzlewick::pmath;
 
+namespace grizzlewick::testing {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -290,3 +291,4 @@ TEST(PortableMathSpecial, NaNInfinityZeroAndRangeLimits) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

@@ -12,7 +12,7 @@
 #include "dsp/shaper_run.h"
 #include "tests/support/float_bits.h"
 
-namespace grizzlewick {
+namespace grizzlewick::testing {
 namespace {
 
 struct Table {
@@ -113,4 +113,4 @@ TEST(ShaperRun, RefreshTakesEverySingleEntryChange) {
 }
 
 }  // namespace
-}  // namespace grizzlewick
+}  // namespace grizzlewick::testing

@@ -13,6 +13,7 @@
 
 #include "dsp/shaper_step.h"
 
+namespace grizzlewick::testing {
 namespace {
 
 struct Mismatch {
@@ -34,7 +35,7 @@ void checkRange(std::uint32_t from, std::uint32_t to, Mismatch& mismatch) {
                 const std::uint32_t bits = static_cast<std::uint32_t>(b);
                 float a;
                 std::memcpy(&a, &bits, sizeof a);
-                if (grizzlewick::shaperStep(a) != grizzlewick::shaperStepReference(a)) {
+                if (shaperStep(a) != shaperStepReference(a)) {
                     if (local++ == 0) {
                         std::uint32_t expected = mismatch.firstBits.load();
                         while (bits < expected && !mismatch.firstBits.compare_exchange_weak(expected, bits)) {
@@ -61,3 +62,4 @@ TEST(ShaperStepExhaustive, LookupEqualsReferenceForEveryValueDownToMinusOne) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

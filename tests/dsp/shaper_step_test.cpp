@@ -10,10 +10,9 @@
 #include "dsp/portable_math.h"
 #include "dsp/shaper_step_table.h"
 
+namespace grizzlewick::testing {
 namespace {
 
-using grizzlewick::shaperStep;
-using grizzlewick::shaperStepReference;
 
 float floatOf(std::uint32_t bits) {
     float f;
@@ -40,8 +39,8 @@ TEST(ShaperStep, WorkedValues) {
 
 // Where the first and the last step begin, as magnitudes a = u - 1.
 TEST(ShaperStep, FirstAndLastStepBoundaries) {
-    const float first = floatOf(kOneBits + grizzlewick::kShaperStepThresholds[0]) - 1.0f;
-    const float last = floatOf(kOneBits + grizzlewick::kShaperStepThresholds[126]) - 1.0f;
+    const float first = floatOf(kOneBits + kShaperStepThresholds[0]) - 1.0f;
+    const float last = floatOf(kOneBits + kShaperStepThresholds[126]) - 1.0f;
     EXPECT_NEAR(first, 0.0036327, 1e-7);  // 10^(1/635) - 1 = 0.00363269...
     EXPECT_NEAR(last, 0.58489, 5e-6);
     for (auto f : {shaperStep, shaperStepReference}) {
@@ -51,35 +50,35 @@ TEST(ShaperStep, FirstAndLastStepBoundaries) {
     // Below each boundary lies the previous step: the largest a whose a + 1 still rounds to
     // the float below the threshold.
     for (auto f : {shaperStep, shaperStepReference}) {
-        EXPECT_EQ(f(floatOf(kOneBits + grizzlewick::kShaperStepThresholds[0] - 1) - 1.0f), 0);
-        EXPECT_EQ(f(floatOf(kOneBits + grizzlewick::kShaperStepThresholds[126] - 1) - 1.0f), 126);
+        EXPECT_EQ(f(floatOf(kOneBits + kShaperStepThresholds[0] - 1) - 1.0f), 0);
+        EXPECT_EQ(f(floatOf(kOneBits + kShaperStepThresholds[126] - 1) - 1.0f), 126);
     }
 }
 
 // Each committed threshold is where the reference steps up by one, and nowhere else: checked
 // at both sides of every threshold (the exhaustive test covers every value in between).
 TEST(ShaperStep, ThresholdsMatchTheReference) {
-    for (int s = 1; s < grizzlewick::kShaperSteps; ++s) {
-        const std::uint32_t t = grizzlewick::kShaperStepThresholds[s - 1];
+    for (int s = 1; s < kTableSize; ++s) {
+        const std::uint32_t t = kShaperStepThresholds[s - 1];
         const float at = floatOf(kOneBits + t) - 1.0f;
         const float before = floatOf(kOneBits + t - 1) - 1.0f;
         EXPECT_EQ(shaperStepReference(at), s);
         EXPECT_EQ(shaperStepReference(before), s - 1);
         if (s > 1) {
-            EXPECT_GT(t, grizzlewick::kShaperStepThresholds[s - 2]);
+            EXPECT_GT(t, kShaperStepThresholds[s - 2]);
         }
     }
 }
 
 // The bucket table agrees with the thresholds, and no bucket holds two of them.
 TEST(ShaperStep, BucketTableIsConsistent) {
-    const std::uint32_t span = grizzlewick::kShaperStepBucketSpan;
-    ASSERT_EQ(span * grizzlewick::kShaperStepBucketCount, 1u << 23);
-    for (std::uint32_t b = 0; b < grizzlewick::kShaperStepBucketCount; ++b) {
+    const std::uint32_t span = kShaperStepBucketSpan;
+    ASSERT_EQ(span * kShaperStepBucketCount, 1u << 23);
+    for (std::uint32_t b = 0; b < kShaperStepBucketCount; ++b) {
         const std::uint32_t start = b * span, end = start + span;
         int base = 0, inside = 0;
         std::uint32_t where = 1u << 23;
-        for (std::uint32_t t : grizzlewick::kShaperStepThresholds) {
+        for (std::uint32_t t : kShaperStepThresholds) {
             if (t <= start) ++base;
             else if (t < end) {
                 ++inside;
@@ -87,8 +86,8 @@ TEST(ShaperStep, BucketTableIsConsistent) {
             }
         }
         EXPECT_LE(inside, 1) << "bucket " << b;
-        EXPECT_EQ(grizzlewick::kShaperStepBuckets[b] >> 24, static_cast<std::uint32_t>(base)) << "bucket " << b;
-        EXPECT_EQ(grizzlewick::kShaperStepBuckets[b] & 0xFFFFFFu, where) << "bucket " << b;
+        EXPECT_EQ(kShaperStepBuckets[b] >> 24, static_cast<std::uint32_t>(base)) << "bucket " << b;
+        EXPECT_EQ(kShaperStepBuckets[b] & 0xFFFFFFu, where) << "bucket " << b;
     }
 }
 
@@ -117,7 +116,7 @@ TEST(ShaperStep, PortableLog10GivesTheSameSteps) {
     long disagreements = 0;
     for (std::uint32_t m = 0; m < (1u << 23); ++m) {
         const float u = floatOf(kOneBits + m);
-        const float l = static_cast<float>(grizzlewick::pmath::log10(static_cast<double>(u)));
+        const float l = static_cast<float>(pmath::log10(static_cast<double>(u)));
         double s = std::trunc(static_cast<double>(l) * 635.0);
         s = s > 127.0 ? 127.0 : s;
         if (static_cast<int>(s) != shaperStep(u - 1.0f)) ++disagreements;
@@ -126,3 +125,4 @@ TEST(ShaperStep, PortableLog10GivesTheSameSteps) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing

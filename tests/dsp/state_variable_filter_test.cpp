@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+namespace grizzlewick::testing {
 namespace {
 
 constexpr float kRate = 44100.0f;
@@ -272,3 +273,4 @@ TEST(StateVariableFilter, RandomFullScaleInputStaysBounded) {
 }
 
 }  // namespace
+}  // namespace grizzlewick::testing
