@@ -9,16 +9,12 @@
 #include <limits>
 #include <thread>
 
+#include "tests/support/float_bits.h"
+
 using Mossgate::Utility::CExpMapper;
 
 namespace grizzlewick::testing {
 namespace {
-
-float floatOf(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 // The effect's range: one step below 44100/2048 Hz up to 14700 Hz.
 const float kMinimum = floatOf(0x41AC43FFu);

@@ -9,16 +9,10 @@
 
 #include "dsp/portable_math.h"
 #include "dsp/shaper_step_table.h"
+#include "tests/support/float_bits.h"
 
 namespace grizzlewick::testing {
 namespace {
-
-
-float floatOf(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 constexpr std::uint32_t kOneBits = 0x3F800000u;
 

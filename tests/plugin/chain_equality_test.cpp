@@ -64,31 +64,17 @@ protected:
         }
     }
 
-    std::mt19937 rng{17};
-    float amplitude = 0.5f;
-    StraightforwardChain chain;
-};
+    // Every run length, several runs, and more than a host's usual block, in random order.
+    std::vector<int> blockLengths() {
+        std::vector<int> lengths;
+        for (int n = 1; n <= 130; ++n) lengths.push_back(n);
+        for (int n : {255, 256, 257, 511, 512, 513, 1000, 4096}) lengths.push_back(n);
+        std::shuffle(lengths.begin(), lengths.end(), rng);
+        return lengths;
+    }
 
-TEST_P(ChainEquality, SameBitsAsTheStraightforwardChain) {
-    for (vst::int32 i = 0; i < kNumParams; ++i) effect->setParameter(i, GetParam().values[i]);
-    // A first block takes the coefficients; from here on the chain mirrors the effect.
-    std::vector<float> l(1, 0.0f), r(1, 0.0f), outL, outR;
-    process(l, r, outL, outR);
-    chain = straightforwardChainOf(*effect);
-
-    // Every run length, several runs, and more than a host's usual block.
-    std::vector<int> lengths;
-    for (int n = 1; n <= 130; ++n) lengths.push_back(n);
-    for (int n : {255, 256, 257, 511, 512, 513, 1000, 4096}) lengths.push_back(n);
-    std::shuffle(lengths.begin(), lengths.end(), rng);
-
-    const vst::int32 changes[] = {kPreGain, kPrePan, kPostGain, kWetDry, kPreCutoff, kPostCutoff, kTableValue};
-    std::uniform_int_distribution<int> pickChange(0, 6);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::uniform_int_distribution<int> entry(-200, 300);
-    int block = 0;
-    for (int n : lengths) {
-        ++block;
+    // One block through the effect (in place on even blocks) and through the chain, compared.
+    void compareBlock(int block, int n) {
         // Now and then a long silence, in which the filter states decay towards their guards.
         const bool silence = block % 25 == 0;
         if (silence) n = 30000;
@@ -105,7 +91,7 @@ TEST_P(ChainEquality, SameBitsAsTheStraightforwardChain) {
 
         std::vector<float> gotL = inL, gotR = inR;
         if (block % 2 == 0) {
-            float* io[2] = {gotL.data(), gotR.data()};  // in place
+            float* io[2] = {gotL.data(), gotR.data()};
             record->processReplacing(record, io, io, n);
         } else {
             process(inL, inR, gotL, gotR);
@@ -116,25 +102,53 @@ TEST_P(ChainEquality, SameBitsAsTheStraightforwardChain) {
         }
         ASSERT_EQ(effect->shaperStepL, chain.stepL) << "block " << block;
         ASSERT_EQ(effect->shaperStepR, chain.stepR) << "block " << block;
+    }
 
-        // Between blocks, now and then a parameter or a table entry changes.
-        if (block % 4 == 0) {
-            const vst::int32 index = changes[pickChange(rng)];
-            if (index == kTableValue) {
-                set(kTableIndex, static_cast<float>(entry(rng) % 128));
-                set(kTableValue, static_cast<float>(entry(rng)));
-            } else {
-                set(index, index == kWetDry ? 0.25f + unit(rng) : unit(rng));
-            }
+    // Between blocks: a parameter or a table entry changes.
+    void changeSomething() {
+        const vst::int32 changes[] = {kPreGain, kPrePan, kPostGain, kWetDry, kPreCutoff, kPostCutoff, kTableValue};
+        std::uniform_int_distribution<int> pickChange(0, 6);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::uniform_int_distribution<int> entry(-200, 300);
+        const vst::int32 index = changes[pickChange(rng)];
+        if (index == kTableValue) {
+            set(kTableIndex, static_cast<float>(entry(rng) % 128));
+            set(kTableValue, static_cast<float>(entry(rng)));
+        } else {
+            set(index, index == kWetDry ? 0.25f + unit(rng) : unit(rng));
         }
     }
-    const CStateVariableFilter* got[4] = {&effect->preFilterL, &effect->preFilterR, &effect->postFilterL, &effect->postFilterR};
-    const StraightforwardFilter* want[4] = {&chain.preL, &chain.preR, &chain.postL, &chain.postR};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(floatBits(got[i]->low), floatBits(want[i]->low)) << "filter " << i;
-        EXPECT_EQ(floatBits(got[i]->band), floatBits(want[i]->band)) << "filter " << i;
-        EXPECT_EQ(floatBits(got[i]->high), floatBits(want[i]->high)) << "filter " << i;
+
+    void expectSameFilterStates() {
+        const CStateVariableFilter* got[4] = {&effect->preFilterL, &effect->preFilterR, &effect->postFilterL,
+                                              &effect->postFilterR};
+        const StraightforwardFilter* want[4] = {&chain.preL, &chain.preR, &chain.postL, &chain.postR};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(floatBits(got[i]->low), floatBits(want[i]->low)) << "filter " << i;
+            EXPECT_EQ(floatBits(got[i]->band), floatBits(want[i]->band)) << "filter " << i;
+            EXPECT_EQ(floatBits(got[i]->high), floatBits(want[i]->high)) << "filter " << i;
+        }
     }
+
+    std::mt19937 rng{17};
+    float amplitude = 0.5f;
+    StraightforwardChain chain;
+};
+
+TEST_P(ChainEquality, SameBitsAsTheStraightforwardChain) {
+    for (vst::int32 i = 0; i < kNumParams; ++i) effect->setParameter(i, GetParam().values[i]);
+    // A first block takes the coefficients; from here on the chain mirrors the effect.
+    std::vector<float> l(1, 0.0f), r(1, 0.0f), outL, outR;
+    process(l, r, outL, outR);
+    chain = straightforwardChainOf(*effect);
+
+    int block = 0;
+    for (int n : blockLengths()) {
+        ++block;
+        ASSERT_NO_FATAL_FAILURE(compareBlock(block, n));
+        if (block % 4 == 0) changeSomething();
+    }
+    expectSameFilterStates();
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, ChainEquality, ::testing::ValuesIn(kConfigs),

@@ -1,4 +1,4 @@
-// The bits of a float, for tests that compare results exactly (NaN, -0 and all).
+// The bits of a float and the float of some bits, for tests that compare results exactly (NaN, -0 and all).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,12 @@ inline std::uint32_t floatBits(float f) {
     std::uint32_t u;
     std::memcpy(&u, &f, sizeof u);
     return u;
+}
+
+inline float floatOf(std::uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
 }
 
 }  // namespace grizzlewick
