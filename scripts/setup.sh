@@ -3,6 +3,8 @@
 # Idempotent: packages already present are skipped, so a second run costs a few seconds.
 set -euo pipefail
 
+# The manual's plots find their fonts through fontconfig: the same DejaVu set on every machine
+# gives the same picture bytes.
 PACKAGES=(
   cmake g++ make pkg-config libgtest-dev libbenchmark-dev zip unzip
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
@@ -10,7 +12,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-apps imagemagick
   libstb-dev libsndfile1-dev libx11-dev libxtst-dev libplplot-dev plplot-driver-cairo
   sox clang libclang-rt-14-dev llvm
-  fonts-dejavu-core python3 python3-pil
+  fonts-dejavu-core fonts-dejavu-extra python3 python3-pil
   lmms:i386 lmms-vst-server:i386 ardour dpf-plugins-vst
   lv2-dev liblilv-dev lilv-utils serdi jalv jackd2 x11-utils
 )
