@@ -37,6 +37,7 @@ const Config kConfigs[] = {
     {"ResponsesOutsideTheSwitch", {0.5f, 0.5f, 0.5f, 1.0f, 1.5f, 1.3f, 0.5f, -0.5f, 0.4f}},
     {"WetJustBelowOne", {0.6f, 0.4f, 0.7f, 1.0f, 0.9995f, 1.0f, 0.3f, 1.0f / 3, 0.6f}},
     {"DryOnly", {0.5f, 0.5f, 0.5f, 1.0f, 0.0f, 2.0f / 3, 0.5f, 1.0f, 0.5f}},
+    {"NoStageWetAboveOne", {0.5f, 0.5f, 0.5f, 0.0f, 1.25f, 0.0f, 0.5f, 0.0f, 0.5f}},
 };
 
 class ChainEquality : public EffectTest, public ::testing::WithParamInterface<Config> {
