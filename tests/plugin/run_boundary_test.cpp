@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "plugin/zorblin_straightforward.h"
+#include "tests/support/chain_mirror.h"
 #include "tests/support/effect_fixture.h"
 #include "tests/support/float_bits.h"
 
@@ -49,13 +49,9 @@ protected:
     }
     bool oneIn(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng) == 0; }
 
-    // A change for the effect and the same for the chain; a filter parameter owes the chain's
-    // filters a setup, as the effect's publication owes its filters one.
+    // A change for the effect and the same for the chain, if it is one.
     void set(vst::int32 index, float value) {
-        if (floatBits(effect->getParameter(index)) == floatBits(value)) return;
-        effect->setParameter(index, value);
-        takeSettings(chain, *effect);
-        if (index >= kPreFilterType && index <= kPostCutoff) setupFilters(chain, *effect);
+        if (floatBits(effect->getParameter(index)) != floatBits(value)) setBoth(*effect, chain, index, value);
     }
 
     void enter(unsigned combination) {
@@ -155,14 +151,7 @@ TEST_F(RunBoundaries, SameBitsAsTheStraightforwardChainWhateverChangesAtARunStar
     for (int b = 0; next < combinations.size(); ++b)
         ASSERT_NO_FATAL_FAILURE(compareBlock(b, kBlockLengths[b % std::size(kBlockLengths)]));
 
-    const CStateVariableFilter* got[4] = {&effect->preFilterL, &effect->preFilterR, &effect->postFilterL,
-                                          &effect->postFilterR};
-    const StraightforwardFilter* want[4] = {&chain.preL, &chain.preR, &chain.postL, &chain.postR};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(floatBits(got[i]->low), floatBits(want[i]->low)) << "filter " << i;
-        EXPECT_EQ(floatBits(got[i]->band), floatBits(want[i]->band)) << "filter " << i;
-        EXPECT_EQ(floatBits(got[i]->high), floatBits(want[i]->high)) << "filter " << i;
-    }
+    expectSameFilterStates(*effect, chain);
 }
 
 }  // namespace
