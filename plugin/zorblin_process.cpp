@@ -186,6 +186,7 @@ public:
         for (int run = 0; run * kGroupsPerRun < groups; ++run) {
             const int g0 = run * kGroupsPerRun;
             const int g1 = g0 + kGroupsPerRun < groups ? g0 + kGroupsPerRun : groups;
+            if (fx.runStartHook) fx.runStartHook(fx.runStartContext, g0 * kGroup);
             RunSettings& s = runs[run & 1];
             fx.takeRunSettings(s);
             if (!s.preOn && !s.postOn) {
