@@ -35,15 +35,21 @@ trap 'rm -rf "$work"' EXIT
 "$layout" > "$work/layout.txt"
 "${python[@]}" "$tools/annotate_editor.py" "$work/editor.png" "$work/layout.txt" "$out/editor-controls.png"
 
+# Every curve on one scale, with a line under the title that says in a musician's words what
+# was measured.
+scale=(--plot-from -72 --plot-to 0)
 if "$host" curve --help >/dev/null 2>&1; then
   for preset in "$root"/presets/*.fxp; do
     name=$(basename "$preset" .fxp)
     case $name in
       # Its filters block held levels: measured with a tone in the band-pass.
-      band-filters) method=(--method sine --freq 1500) ;;
-      *) method=() ;;
+      band-filters) method=(--method sine --freq 1500)
+        subtitle="a 1.5 kHz tone at each level in, the loudest point of the tone that comes out" ;;
+      *) method=()
+        subtitle="each level held steady at the input, and the level that comes out" ;;
     esac
-    "$host" curve "$module" --state "$preset" "${method[@]}" --out "$out/curve-$name.png" >/dev/null
+    "$host" curve "$module" --state "$preset" "${method[@]}" "${scale[@]}" --subtitle "$subtitle" \
+      --out "$out/curve-$name.png" >/dev/null
   done
 else
   echo "docs.sh: skipped the presets' curves: $host has no curve command yet" >&2
