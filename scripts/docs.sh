@@ -2,7 +2,8 @@
 # Makes every picture of the manual (docs/manual.md) from the built modules and tools and the
 # committed presets: the chain's signal flow, the editor with its controls numbered, and each
 # factory preset's transfer curve. Nothing else draws them; running this again gives the same
-# bytes (tests/docs checks that).
+# bytes (tests/docs checks that). Then the manual as HTML beside OUT_DIR (docs/manual.html, not
+# committed: scripts/package.sh makes it afresh for the archives), with its links checked.
 # Usage: scripts/docs.sh [BUILD_DIR [DIST_DIR [OUT_DIR]]]   (default build/, dist/, docs/images/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,3 +57,9 @@ else
 fi
 
 echo "pictures: $out/"
+
+# Beside the pictures' folder, as docs/manual.md is beside docs/images.
+html="$(dirname "$out")/manual.html"
+bash "$tools/manual_html.sh" "$root/docs/manual.md" "$html"
+"${python[@]}" "$tools/manual_links.py" "$html"
+echo "manual:   $html"
