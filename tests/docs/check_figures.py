@@ -2,7 +2,8 @@
 """Every figure of the manual that the plug-in can measure is measured on the built module and
 compared: the controls' texts and defaults, the gains behind the readings, the cut-off texts of
 the presets, the MIDI controllers, the presets' levels, the shaper's steps, the cutoffs at other
-sample rates, the aliasing, the latency and the version.
+sample rates, the aliasing, the latency, the version, the C library and X11 library the Linux
+modules need and the web address the editor shows.
     check_figures.py ROOT MODULE MANUAL_PROBE GRIZZLEWICK_HOST [MANUAL.md]
 The tables are found by their headings, wherever they stand in the manual; a table that is
 missing fails. MANUAL_PROBE answers questions about the module (tests/docs/manual_probe.cpp);
@@ -361,6 +362,45 @@ def check_latency_and_version(text, all_tables, probe):
         fail(f"the manual does not give the number hosts may show, {v}")
 
 
+def x86_64_linux_binaries(dist):
+    """The shipped ELF binaries for 64-bit x86 under DIST."""
+    found = []
+    for folder, _, files in os.walk(dist):
+        for name in files:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                head = f.read(20)
+            if head[:4] == b"\x7fELF" and struct.unpack("<H", head[18:20])[0] == 0x3E:
+                found.append(path)
+    return sorted(found)
+
+
+def check_linux_requirements(text, dist):
+    binaries = x86_64_linux_binaries(dist)
+    if not binaries:
+        fail(f"no 64-bit x86 Linux binaries in {dist}")
+        return
+    needed = set()
+    for path in binaries:
+        versions = subprocess.run(["readelf", "-V", "-W", path], capture_output=True, text=True).stdout
+        needed |= {tuple(map(int, v.split("."))) for v in re.findall(r"Name: GLIBC_(\d+(?:\.\d+)+)", versions)}
+        dynamic = subprocess.run(["readelf", "-d", "-W", path], capture_output=True, text=True).stdout
+        if "[libX11.so.6]" not in dynamic:
+            fail(f"the manual says the Linux modules need libX11.so.6; {os.path.relpath(path, dist)} does not")
+    newest = ".".join(map(str, max(needed))) if needed else None
+    stated = re.search(r"GNU C library (\d+\.\d+) or later", text)
+    if not stated or stated.group(1) != newest:
+        fail(f"the manual's C library: {stated.group(1) if stated else 'none'}; the Linux binaries need {newest}")
+
+
+def check_web_address(text, root):
+    """The address at the bottom of the editor, as its image generator draws it."""
+    with open(os.path.join(root, "resources", "make_images.py"), encoding="utf-8") as f:
+        drawn = re.search(r'addr = "([^"]+)"', f.read())
+    if not drawn or drawn.group(1) not in text:
+        fail(f"the manual does not give the editor's address {drawn.group(1) if drawn else '(none found)'}")
+
+
 def main(argv):
     if len(argv) not in (5, 6):
         sys.exit(__doc__)
@@ -381,6 +421,8 @@ def main(argv):
     check_sample_rates(all_tables, probe, index_of)
     check_aliasing(all_tables, probe, root)
     check_latency_and_version(plain(text), all_tables, probe)
+    check_linux_requirements(text, os.path.dirname(os.path.abspath(module)))
+    check_web_address(text, root)
     for p in problems:
         print("FAIL:", p)
     if not problems:
