@@ -112,6 +112,8 @@ bundle "$work/$linux" Grizzlewick.vst3 && vst3_linux=yes
 {
   echo "Grizzlewick $version for Linux (64-bit x86)"
   echo
+  echo "Needs glibc 2.28 or later (Debian 10, Ubuntu 18.10, RHEL 8 or newer) and libX11."
+  echo
   echo "Copy the file for your host into the folder it scans for plug-ins, then let the host"
   echo "rescan:"
   echo

@@ -388,7 +388,7 @@ def check_linux_requirements(text, dist):
         if "[libX11.so.6]" not in dynamic:
             fail(f"the manual says the Linux modules need libX11.so.6; {os.path.relpath(path, dist)} does not")
     newest = ".".join(map(str, max(needed))) if needed else None
-    stated = re.search(r"GNU C library (\d+\.\d+) or later", text)
+    stated = re.search(r"glibc (\d+\.\d+) or later", text)
     if not stated or stated.group(1) != newest:
         fail(f"the manual's C library: {stated.group(1) if stated else 'none'}; the Linux binaries need {newest}")
 
