@@ -3,7 +3,7 @@
 compared: the controls' texts and defaults, the gains behind the readings, the cut-off texts of
 the presets, the MIDI controllers, the presets' levels, the shaper's steps, the cutoffs at other
 sample rates, the aliasing, the latency, the version, the C library and X11 library the Linux
-modules need and the web address the editor shows.
+modules need (no newer C library than the manual says) and the web address the editor shows.
     check_figures.py ROOT MODULE MANUAL_PROBE GRIZZLEWICK_HOST [MANUAL.md]
 The tables are found by their headings, wherever they stand in the manual; a table that is
 missing fails. MANUAL_PROBE answers questions about the module (tests/docs/manual_probe.cpp);
@@ -387,10 +387,12 @@ def check_linux_requirements(text, dist):
         dynamic = subprocess.run(["readelf", "-d", "-W", path], capture_output=True, text=True).stdout
         if "[libX11.so.6]" not in dynamic:
             fail(f"the manual says the Linux modules need libX11.so.6; {os.path.relpath(path, dist)} does not")
-    newest = ".".join(map(str, max(needed))) if needed else None
+    # The manual may promise an older system than the binaries could load on, never a newer.
+    newest = max(needed) if needed else ()
     stated = re.search(r"glibc (\d+\.\d+) or later", text)
-    if not stated or stated.group(1) != newest:
-        fail(f"the manual's C library: {stated.group(1) if stated else 'none'}; the Linux binaries need {newest}")
+    if not stated or tuple(map(int, stated.group(1).split("."))) < newest:
+        fail(f"the manual's C library: {stated.group(1) if stated else 'none'}; the Linux binaries need "
+             f"{'.'.join(map(str, newest))}")
 
 
 def check_web_address(text, root):
