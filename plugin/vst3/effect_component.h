@@ -88,7 +88,8 @@ private:
         uint32 GRZ_VST3_METHOD release() override;
         tresult GRZ_VST3_METHOD initialize(FUnknown* context) override;
         tresult GRZ_VST3_METHOD terminate() override;
-        // The component's block, handed on by the host: the controller's values follow it.
+        // The component's block, handed on by the host: the controller's values follow it. A
+        // block the component refuses is refused here too (kResultFalse), nothing changed.
         tresult GRZ_VST3_METHOD setComponentState(IBStream* state) override;
         // The controller has no state of its own: nothing is read or written.
         tresult GRZ_VST3_METHOD setState(IBStream* state) override;

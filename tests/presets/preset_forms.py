@@ -138,14 +138,19 @@ def lv2_manifest_presets(bundle):
             for s, (types, applies, files) in found.items() if "<" + PSET + "Preset>" in types}
 
 
-def lv2_preset(path, uri):
-    """What the preset file says of the preset: label, applies-to, port values by symbol, and
-    the state's properties {key IRI: (literal text, datatype)}."""
+def lv2_preset(path, uri=None):
+    """What the preset file says of the preset `uri` (None: the one preset in the file, as in a
+    state a host saved): label, applies-to, port values by symbol, and the state's properties
+    {key IRI: (literal text, datatype)}."""
     statements = triples(path)
     by_subject = {}
     for s, p, o in statements:
         by_subject.setdefault(s, []).append((p, o))
-    me = by_subject.get("<" + uri + ">", [])
+    if uri is None:
+        found = [s for s, p, o in statements if p == RDF + "type" and o == "<" + PSET + "Preset>"]
+        me = by_subject[found[0]] if len(found) == 1 else []
+    else:
+        me = by_subject.get("<" + uri + ">", [])
     labels = [literal(o)[0] for p, o in me if p == RDFS + "label"]
     ports = {}
     for p, node in me:

@@ -279,6 +279,9 @@ TEST_F(ComponentTest, ShortForeignOrEmptyStatesAreRefusedAndChangeNothing) {
         MemoryStream stream(c.bytes);
         stream.failing = c.failing;
         EXPECT_EQ(component->setState(&stream), kResultFalse) << c.what;
+        // Handed on to the controller, as hosts do: refused there too, so the host knows.
+        stream.position = 0;
+        EXPECT_EQ(controller->setComponentState(&stream), kResultFalse) << c.what;
         EXPECT_EQ(controller->getParamNormalized(kPreGain), 0.9) << c.what;
         EXPECT_EQ(controller->getParamNormalized(kPostFilterType), 1.0) << c.what;
         EXPECT_EQ(controller->getParamNormalized(kWetDry), 1.0) << c.what;
