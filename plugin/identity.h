@@ -11,6 +11,9 @@ constexpr const char* kProductString = "Grizzlewick";
 constexpr const char* kVendorString = "Ostrolume";
 // major × 1000 + minor × 100 + patch: 1000 is 1.0.0 (scripts/package.sh names the archives so).
 constexpr vst::int32 kVendorVersion = 1000;
+constexpr vst::int32 kVersionMajor = kVendorVersion / 1000;
+constexpr vst::int32 kVersionMinor = kVendorVersion / 100 % 10;
+constexpr vst::int32 kVersionPatch = kVendorVersion % 100;
 constexpr vst::int32 kUniqueId = vst::fourCC('Q', 'x', 'T', 'm');
 constexpr vst::int32 kPlugCategory = vst::kPlugCategEffect;
 

@@ -28,9 +28,9 @@ constexpr const char* kOutputBusName = "Output";
 // own timers and repaints, as often as a VST 2.4 host sends its idle requests.
 constexpr uint64 kEditorIdleMs = 25;
 
-// "1.0.0" from the vendor version 1000: thousands, hundreds, the rest.
+// "1.0.0" from the vendor version 1000.
 inline void versionText(char (&text)[64]) {
-    const std::int32_t parts[] = {kVendorVersion / 1000, kVendorVersion / 100 % 10, kVendorVersion % 100};
+    const std::int32_t parts[] = {kVersionMajor, kVersionMinor, kVersionPatch};
     std::size_t at = 0;
     for (std::int32_t part : parts) {
         if (at) text[at++] = '.';
