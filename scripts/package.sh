@@ -3,8 +3,10 @@
 #   Grizzlewick-<version>-windows.zip     both DLLs (and Grizzlewick.vst3 once built)
 #   Grizzlewick-<version>-linux.tar.gz    the .so (and grizzlewick.lv2, Grizzlewick.vst3 once built)
 #   Grizzlewick-<version>-SHA256SUMS      their SHA-256 sums, for `sha256sum -c`
-# Each archive holds one folder of its own name with the modules, presets/, the manual with its
-# pictures (docs/), INSTALL.txt, LICENSE and THIRD-PARTY.md. <version> is the vendor version of
+# Each archive holds one folder of its own name with the modules, presets/ (the .fxp files, and
+# with the VST 3 bundle its preset files under presets/vst3/Ostrolume/Grizzlewick/; the LV2
+# bundle carries its presets inside), the manual with its pictures (docs/), INSTALL.txt,
+# LICENSE and THIRD-PARTY.md. <version> is the vendor version of
 # plugin/identity.h. The same inputs give the same bytes: the files are stored in name order,
 # with one date (the last commit's, or SOURCE_DATE_EPOCH) and without owners.
 # Usage: scripts/package.sh [DIST_DIR [OUT_DIR]]   (default dist/, and OUT_DIR = DIST_DIR)
@@ -58,6 +60,12 @@ bundle() {  # copies a bundle folder from dist when it has been built; true if i
   return 1
 }
 
+vst3_bundle() {  # the VST 3 bundle and its preset files, which the same build makes; true if built
+  bundle "$1" Grizzlewick.vst3 || return 1
+  need "$dist/presets/vst3/Ostrolume/Grizzlewick"
+  cp -r "$dist/presets/vst3" "$1/presets/"
+}
+
 win="Grizzlewick-$version-windows"
 mkdir -p "$work/$win"
 cp "$dist/Grizzlewick.dll" "$dist/Grizzlewick-x64.dll" "$work/$win/"
@@ -68,13 +76,20 @@ common "$work/$win"
   echo "Copy the file for your host into the folder it scans for plug-ins, then rescan:"
   echo "  Grizzlewick.dll       32-bit VST 2.4 hosts (the host's VST folder)"
   echo "  Grizzlewick-x64.dll   64-bit VST 2.4 hosts (the host's VST folder)"
-  if bundle "$work/$win" Grizzlewick.vst3; then
+  vst3=0
+  if vst3_bundle "$work/$win"; then
+    vst3=1
     echo "  Grizzlewick.vst3      VST 3 hosts, 32 or 64 bit: the whole folder into"
     echo "                        C:\\Program Files\\Common Files\\VST3 (64-bit hosts) or"
     echo "                        C:\\Program Files (x86)\\Common Files\\VST3 (32-bit hosts)"
   fi
   echo
   echo "Presets: presets\\*.fxp, for the preset menu of VST 2.4 hosts."
+  if [ $vst3 = 1 ]; then
+    echo "  For VST 3 hosts: the folder presets\\vst3\\Ostrolume, whole, into"
+    echo "  Documents\\VST3 Presets (for you) or C:\\ProgramData\\VST3 Presets (for everyone);"
+    echo "  the host's preset list then shows the six by name."
+  fi
   echo "Manual: docs\\manual.md, with its pictures in docs\\images."
   echo "Licence: LICENSE. What the modules carry from others: THIRD-PARTY.md."
 } > "$work/$win/INSTALL.txt"
@@ -88,14 +103,25 @@ common "$work/$linux"
   echo
   echo "Copy the file for your host into the folder it scans for plug-ins, then rescan:"
   echo "  Grizzlewick.so        VST 2.4 hosts: into ~/.vst or /usr/lib/vst (or a folder in VST_PATH)"
+  lv2=0 vst3=0
   if bundle "$work/$linux" grizzlewick.lv2; then
+    lv2=1
     echo "  grizzlewick.lv2       LV2 hosts: the whole folder into ~/.lv2 or /usr/lib/lv2"
   fi
-  if bundle "$work/$linux" Grizzlewick.vst3; then
+  if vst3_bundle "$work/$linux"; then
+    vst3=1
     echo "  Grizzlewick.vst3      VST 3 hosts: the whole folder into ~/.vst3 or /usr/lib/vst3"
   fi
   echo
   echo "Presets: presets/*.fxp, for the preset menu of VST 2.4 hosts."
+  if [ $vst3 = 1 ]; then
+    echo "  For VST 3 hosts: the folder presets/vst3/Ostrolume, whole, into ~/.vst3/presets"
+    echo "  (for you) or /usr/share/vst3/presets (for everyone); the host's preset list then"
+    echo "  shows the six by name:  mkdir -p ~/.vst3/presets && cp -r presets/vst3/Ostrolume ~/.vst3/presets/"
+  fi
+  if [ $lv2 = 1 ]; then
+    echo "  LV2 hosts find them inside grizzlewick.lv2: nothing to copy."
+  fi
   echo "Manual: docs/manual.md, with its pictures in docs/images."
   echo "Licence: LICENSE. What the modules carry from others: THIRD-PARTY.md."
 } > "$work/$linux/INSTALL.txt"
