@@ -18,6 +18,7 @@ import lv2tools
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "presets"))
 import preset_forms  # noqa: E402
+from hostenv import report  # noqa: E402  (lv2tools puts tests/realhosts on the path)
 
 # The contract with hosts: symbol, name and default of each control port, in port order.
 CONTROLS = [
@@ -125,10 +126,7 @@ def main():
     info = lv2info(args.bundle, args.work, problems)
     check_ports(info, problems)
     check_presets(info, problems)
-    for problem in problems:
-        print("FAIL: " + problem)
-    print("description: " + ("ok" if not problems else f"{len(problems)} problems"))
-    return 1 if problems else 0
+    return report(problems)
 
 
 if __name__ == "__main__":

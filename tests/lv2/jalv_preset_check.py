@@ -19,6 +19,7 @@ import lv2tools
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "presets"))
 import preset_forms  # noqa: E402
+from hostenv import report  # noqa: E402  (lv2tools puts tests/realhosts on the path)
 
 
 def load_and_save(preset, env, work):
@@ -74,10 +75,7 @@ def main():
         problems.append(str(e))
     finally:
         jalv.stop(jackd, "jackd")
-    for problem in problems:
-        print("FAIL: " + problem)
-    print("jalv presets: " + ("ok" if not problems else f"{len(problems)} problems"))
-    return 1 if problems else 0
+    return report(problems)
 
 
 if __name__ == "__main__":

@@ -140,17 +140,6 @@ ARDOUR.LuaAPI.usleep(200000)
 """
 
 
-def lua_export(folder):
-    return f"""
-local e = Session:simple_export()
-assert(e:set_preset("{ardour_check.EXPORT_PRESET}"), "no export preset")
-e:set_name("render")
-e:set_folder("{folder}")
-e:set_range(Session:current_start_sample(), Session:current_end_sample())
-assert(e:run_export(), "the export failed")
-"""
-
-
 LUA_TRACK = 'local t = Session:route_by_name("In"):to_track()\nassert(not t:isnil())\n'
 
 
@@ -158,7 +147,7 @@ def export_each(setup, session, presets, work):
     """Each preset chosen by name, exported; the names Ardour lists; {name: render}."""
     body = ""
     for p in presets:
-        body += lua_insert(setup, p.name) + lua_export(os.path.join(work, "renders", p.stem))
+        body += lua_insert(setup, p.name) + ardour_check.lua_export(os.path.join(work, "renders", p.stem))
         body += "assert(t:remove_processor(p, nil, true) == 0)\n"
     body += lua_insert(setup, presets[0].name)
     body += 'for r in pi:get_info():get_presets(false):iter() do print("listed|" .. r.label) end\n'
@@ -212,7 +201,7 @@ local r = pi:preset_by_label("{name}")
 if r then print("bad|{name}|listed|" .. tostring(pi:load_preset(r))) else print("bad|{name}|not listed") end
 Session:save_state("after-{k}", false, false, false, false, false)
 """
-    body += lua_export(os.path.join(args.work, "renders", "after-bad"))
+    body += ardour_check.lua_export(os.path.join(args.work, "renders", "after-bad"))
     r = setup.ardour.script("bad.lua", ardour_check.lua_header() + f'assert(load_session("{session}", "session"))\n' +
                             LUA_TRACK + body + "close_session()\n")
     if r is None or r.returncode != 0:

@@ -311,6 +311,18 @@ def write_export_preset(ardour, live_dir):
 """)
 
 
+def lua_export(folder):
+    """Lua that exports the session, start to end, with write_export_preset's preset into `folder`."""
+    return f"""
+local e = Session:simple_export()
+assert(e:set_preset("{EXPORT_PRESET}"), "no export preset")
+e:set_name("render")
+e:set_folder("{folder}")
+e:set_range(Session:current_start_sample(), Session:current_end_sample())
+assert(e:run_export(), "the export failed")
+"""
+
+
 def render_live(ardour, session, sets):
     """The settings from Lua, a render of the live session, and the session saved."""
     live_dir = os.path.join(ardour.work, "live")
@@ -322,12 +334,7 @@ local p = grizzlewick()
 assert(p and p:active(), "the plug-in is not in the loaded session")
 {settings}
 ARDOUR.LuaAPI.usleep(200000)
-local e = Session:simple_export()
-assert(e:set_preset("{EXPORT_PRESET}"), "no export preset")
-e:set_name("render")
-e:set_folder("{live_dir}")
-e:set_range(Session:current_start_sample(), Session:current_end_sample())
-assert(e:run_export(), "the export failed")
+{lua_export(live_dir)}
 Session:save_state("", false, false, false, false, false)
 close_session()
 """)
