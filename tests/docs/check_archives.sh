@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The release archives are complete: scripts/package.sh packs twice (same bytes both times), the
 # sums check, and each archive unpacked into an empty folder holds its modules, which load from
-# there, the presets, change log and licence texts as committed, an INSTALL.txt whose folders
-# are the manual's, and the manual as Markdown and as HTML (made from the committed Markdown)
-# whose links and pictures all resolve there.
+# there, the presets, change log and licence texts as committed (with the VST 3 bundle its
+# preset files as built, with the LV2 bundle its presets, which lv2info finds there), an
+# INSTALL.txt whose folders are the manual's and whose files are there, and the manual as
+# Markdown and as HTML (made from the committed Markdown) whose links and pictures all resolve
+# there.
 # Usage: check_archives.sh ROOT DIST MODULE_CHECK VST3_CHECK
 #            [WIN32_MODULE_CHECK.exe WIN64_MODULE_CHECK.exe WIN32_VST3_CHECK.exe WIN64_VST3_CHECK.exe]
 # (the .exe checkers run under wine with the environment this script is given; without them the
@@ -50,10 +52,17 @@ check_common() {
   for f in $(cd "$root" && echo THIRD-PARTY.md CHANGELOG.md docs/manual.md docs/images/*.png presets/*.fxp); do
     cmp -s "$root/$f" "$dir/$f" || fail "$(basename "$dir"): $f is not the committed one"
   done
-  [ "$(cd "$dir" && echo presets/*)" = "$(cd "$root" && echo presets/*.fxp)" ] ||
-    fail "$(basename "$dir"): other presets than the committed ones"
+  local want
+  want=$(cd "$root" && echo presets/*.fxp)
+  [ ! -d "$dist/Grizzlewick.vst3" ] || want="$want presets/vst3"
+  [ "$(cd "$dir" && echo presets/*)" = "$want" ] || fail "$(basename "$dir"): other presets than the committed ones"
   [ -s "$dir/INSTALL.txt" ] || fail "$(basename "$dir"): no INSTALL.txt"
   check_install_folders "$dir/INSTALL.txt"
+  # Every file or folder of the archive that INSTALL.txt names (presets\*.fxp, docs/manual.md) is there.
+  local named
+  while read -r named; do
+    compgen -G "$dir/$named" >/dev/null || fail "$(basename "$dir"): INSTALL.txt names $named, which is not there"
+  done < <(tr -d '\r' < "$dir/INSTALL.txt" | grep -oE '(presets|docs)[/\\][^ ,;:]*[^ ,;:.)]' | tr '\\' /)
   "${python[@]}" "$root/docs/tools/manual_links.py" "$dir/docs/manual.md" || fail "$(basename "$dir"): the manual's links"
   # The HTML manual: made from the committed Markdown, its links and pictures all there.
   cmp -s "$work/manual.html" "$dir/docs/manual.html" ||
@@ -69,6 +78,10 @@ check_bundle() {
   local dir=$1 name=$2
   if [ -d "$dist/$name" ]; then
     diff -r "$dist/$name" "$dir/$name" >/dev/null || fail "$(basename "$dir"): $name is not the built bundle"
+  fi
+  if [ "$name" = Grizzlewick.vst3 ] && [ -d "$dist/$name" ]; then
+    diff -r "$dist/presets/vst3" "$dir/presets/vst3" >/dev/null ||
+      fail "$(basename "$dir"): presets/vst3 is not the built VST 3 preset files"
   fi
 }
 
@@ -124,6 +137,9 @@ if [ -d "$linux/grizzlewick.lv2" ]; then
     cat "$work/lv2bench.txt"
     fail "grizzlewick.lv2 does not run from the unpacked archive"
   }
+  # Its factory presets come with it: lv2info lists six.
+  presets=$(LV2_PATH="$work/lv2" lv2info "$uris" | sed -n '/^[[:space:]]*Presets:/,/^[[:space:]]*$/p' | grep -v 'Presets:' | grep -c '[^[:space:]]')
+  [ "$presets" -eq 6 ] || fail "lv2info finds $presets presets in the unpacked grizzlewick.lv2, not 6"
 fi
 
 finish "archives of version $version complete"
