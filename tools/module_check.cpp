@@ -20,24 +20,13 @@
 #include <vector>
 
 #include "dsp/float_mode.h"
+#include "tools/check_report.h"
 #include "tools/host_float_modes.h"
 #include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
 
 namespace grizzlewick::tools {
 namespace {
-
-int passed = 0;
-int failed = 0;
-
-void check(bool ok, const std::string& what) {
-    if (ok) {
-        ++passed;
-    } else {
-        ++failed;
-        std::printf("FAIL: %s\n", what.c_str());
-    }
-}
 
 vst::intptr hostVersion = vst::kVstVersion;
 int automateCalls = 0;
@@ -214,12 +203,10 @@ void checkState(Instance& fx) {
 }
 
 int runIdentity(const LoadedModule& m, long expectedFlags) {
-    if (!checkEntryPoints(m)) return 1;
+    if (!checkEntryPoints(m)) return summary("module_check identity");
     Instance fx(m.vstPluginMain);
-    if (!fx.e) {
-        check(false, "VSTPluginMain creates an effect");
-        return 1;
-    }
+    check(fx.e != nullptr, "VSTPluginMain creates an effect");
+    if (!fx.e) return summary("module_check identity");
     checkRecordAndTexts(fx, expectedFlags);
     // Host lifecycle around the parameter and state checks.
     fx.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
@@ -228,9 +215,7 @@ int runIdentity(const LoadedModule& m, long expectedFlags) {
     checkParametersAndMidi(fx);
     checkState(fx);
     fx.dispatch(vst::effMainsChanged, 0, 0);
-
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed ? 1 : 0;
+    return summary("module_check identity");
 }
 
 // ---------------------------------------------------------------- info
@@ -409,13 +394,12 @@ int runReload(const char* path, int cycles) {
     for (int i = 0; i < kFirstLives && loaded; ++i) loaded = useAndUnload(path);
     const std::size_t settled = heapInUse();
     for (int i = 0; i < cycles && loaded; ++i) loaded = useAndUnload(path);
+    const std::size_t after = heapInUse();  // before the report's first line, which may allocate
     check(loaded, "every load");
-    const std::size_t after = heapInUse();
     std::printf("heap in use after %d lives %zu bytes, after %d more %zu bytes\n", kFirstLives, settled,
                 cycles, after);
     check(after <= settled + kResiduePerLife * static_cast<std::size_t>(cycles), "nothing stays behind");
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed ? 1 : 0;
+    return summary("module_check reload");
 }
 
 // ---------------------------------------------------------------- state exchange
@@ -462,15 +446,12 @@ int runLoadState(const LoadedModule& m, const char* file) {
     check(reference.chunk() == block, "this module saves the same bytes for the same state");
     for (int i = 0; i < 9; ++i)
         check(floatBits(loaded.get(i)) == floatBits(reference.get(i)), "parameter " + std::to_string(i));
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed ? 1 : 0;
+    return summary("module_check load-state");
 }
 
 }  // namespace
-}  // namespace grizzlewick::tools
 
-int main(int argc, char** argv) {
-    using namespace grizzlewick::tools;
+int runModuleCheck(int argc, char** argv) {
     if (argc < 3) {
         std::printf("usage: module_check MODULE info|identity|golden|save-state|load-state|reload ...\n");
         return 2;
@@ -509,11 +490,10 @@ int main(int argc, char** argv) {
         if (hostMode) {
             check(callsInMode > 0 && modeNotGivenBack == 0,
                   std::to_string(modeNotGivenBack) + " of " + std::to_string(callsInMode) +
-                      " calls did not give the floating-point register back");
+                      " calls gave the floating-point register back otherwise than they found it");
         }
-        if (expect) check(std::strtoull(expect, nullptr, 16) == digest, std::string("digest ") + expect);
-        std::printf("%d passed, %d failed\n", passed, failed);
-        rc = failed ? 1 : 0;
+        if (expect) check(std::strtoull(expect, nullptr, 16) == digest, std::string("the digest is ") + expect);
+        rc = hostMode || expect ? summary("module_check golden") : 0;
     } else if (command == "save-state" && argc >= 4) {
         rc = runSaveState(m, argv[3]);
     } else if (command == "load-state" && argc >= 4) {
@@ -522,3 +502,7 @@ int main(int argc, char** argv) {
     unloadModule(m);
     return rc;
 }
+
+}  // namespace grizzlewick::tools
+
+int main(int argc, char** argv) { return grizzlewick::tools::runModuleCheck(argc, argv); }
