@@ -21,6 +21,7 @@
 
 #include "dsp/float_mode.h"
 #include "tools/check_report.h"
+#include "tools/control_change.h"
 #include "tools/host_float_modes.h"
 #include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
@@ -107,16 +108,8 @@ void putWord(std::vector<unsigned char>& b, int w, std::uint32_t v) {
 }
 
 void sendMidi(Instance& fx, unsigned char status, unsigned char cc, unsigned char value) {
-    vst::VstMidiEvent ev{};
-    ev.type = vst::kVstMidiType;
-    ev.byteSize = sizeof(ev);
-    ev.midiData[0] = static_cast<char>(status);
-    ev.midiData[1] = static_cast<char>(cc);
-    ev.midiData[2] = static_cast<char>(value);
-    vst::VstEvents list{};
-    list.numEvents = 1;
-    list.events[0] = reinterpret_cast<vst::VstEvent*>(&ev);
-    fx.dispatch(vst::effProcessEvents, 0, 0, &list);
+    ControlChange change(status, cc, value);
+    fx.dispatch(vst::effProcessEvents, 0, 0, change.events());
 }
 
 // ---------------------------------------------------------------- identity
