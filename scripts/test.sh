@@ -14,7 +14,7 @@ echo "== release build: all tests"
 
 echo "== address and undefined-behaviour sanitizers"
 asan="$root/build-asan"
-cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WINDOWS_MODULES=OFF \
+cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WINDOWS_MODULES=OFF -DGRIZZLEWICK_AARCH64_MODULES=OFF \
   -DGRIZZLEWICK_SANITIZE=address,undefined -DGRIZZLEWICK_DIST_DIR="$asan/dist"
 cmake --build "$asan" -j"$jobs"
 # Skipped here: the exhaustive step proof (pure arithmetic, run above), the real-window and
@@ -24,7 +24,7 @@ cmake --build "$asan" -j"$jobs"
 
 echo "== thread sanitizer: processing while parameters change; the editor and toolkit across threads; LV2 state saved while running"
 tsan="$root/build-tsan"
-cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WINDOWS_MODULES=OFF \
+cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WINDOWS_MODULES=OFF -DGRIZZLEWICK_AARCH64_MODULES=OFF \
   -DGRIZZLEWICK_SANITIZE=thread -DGRIZZLEWICK_DIST_DIR="$tsan/dist"
 cmake --build "$tsan" -j"$jobs" --target grz_plugin_tests grz_toolkit_tests grz_editor_tests grz_vst3_tests \
   grz_lv2_tests
