@@ -12,3 +12,5 @@ if(NOT GRZ_QEMU_AARCH64)
   message(FATAL_ERROR "qemu-aarch64 is missing: install qemu-user (scripts/setup.sh does)")
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR ${GRZ_QEMU_AARCH64})
+# pkg-config reads the arm64 packages' descriptions, never the build machine's.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pkgconfig:/usr/share/pkgconfig)

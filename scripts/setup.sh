@@ -17,7 +17,8 @@ PACKAGES=(
   lv2-dev liblilv-dev lilv-utils serdi jalv jackd2 x11-utils
   # The aarch64 editions: the cross compiler, qemu to run its programs, and the arm64 libraries
   # they and the ARM lv2apply (unpacked below) load (foreign architecture arm64).
-  g++-aarch64-linux-gnu qemu-user libx11-dev:arm64 liblilv-dev:arm64 libgtest-dev:arm64 libsndfile1:arm64 libstdc++6:arm64
+  g++-aarch64-linux-gnu qemu-user libx11-dev:arm64 libxtst-dev:arm64 liblilv-dev:arm64 libsndfile1-dev:arm64
+  libgtest-dev:arm64 libstdc++6:arm64
 )
 
 if [ "$(id -u)" -ne 0 ]; then

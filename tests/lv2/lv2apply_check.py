@@ -2,10 +2,17 @@
 """lv2apply (lilv's own host) renders a generated loop through the bundle; grizzlewick-host
 renders it through the VST 2.4 module with the same values. Every sample must be the same.
 Control values go to lv2apply by port symbol and to grizzlewick-host by the port's name, which
-must be the parameter's name.
+must be the parameter's name. With --fxp, our lilv host renders instead of lv2apply, the
+preset's state restored through lilv, and grizzlewick-host loads the same preset.
 
     lv2apply_check.py --bundle B --host grizzlewick-host --module Grizzlewick.so
                       --generator make_demo_loop.py --work DIR [--rate HZ] [--set SYMBOL=VALUE]...
+                      [--fxp PRESET --lilv-host lv2_lilv_host  (instead of --set)]
+                      [--tools DIR] [--runner PROGRAM]
+
+--tools takes lilv's tools from DIR (the ARM ones, unpacked by setup.sh) instead of the PATH,
+and --runner runs them and the lilv host under PROGRAM (qemu-aarch64); missing ones then fail
+the check rather than skip it.
 """
 
 import argparse
@@ -22,12 +29,27 @@ def main():
     parser.add_argument("--rate", type=int, default=44100)
     parser.add_argument("--seconds", type=float, default=1.0)
     parser.add_argument("--set", action="append", default=[])
+    parser.add_argument("--fxp")
+    parser.add_argument("--lilv-host")
+    parser.add_argument("--tools")
+    parser.add_argument("--runner")
     args = parser.parse_args()
-    lv2tools.need("lv2apply", "lv2info")
+    if args.fxp and (args.set or not args.lilv_host):
+        parser.error("--fxp takes --lilv-host and no --set")
+    runner = [args.runner] if args.runner else []
+    if args.tools:
+        missing = [p for p in ("lv2apply", "lv2info") if not os.access(os.path.join(args.tools, p), os.X_OK)]
+        if missing:
+            print(f"FAIL: no {' or '.join(missing)} in {args.tools} (scripts/setup.sh unpacks them)")
+            return 1
+        tool = lambda name: runner + [os.path.join(args.tools, name)]  # noqa: E731
+    else:
+        lv2tools.need("lv2apply", "lv2info")
+        tool = lambda name: runner + [name]  # noqa: E731
     os.makedirs(args.work, exist_ok=True)
     env = lv2tools.lv2_env(args.work, args.bundle)
 
-    status, info = lv2tools.run(["lv2info", lv2tools.PLUGIN_URI], env=env)
+    status, info = lv2tools.run(tool("lv2info") + [lv2tools.PLUGIN_URI], env=env)
     if status != 0:
         print(info)
         return 1
@@ -40,8 +62,12 @@ def main():
         print(out)
         return 1
     lv2_out, vst_out = os.path.join(args.work, "lv2apply.wav"), os.path.join(args.work, "vst.wav")
-    apply_cmd = ["lv2apply", "-i", source, "-o", lv2_out]
-    host_cmd = [args.host, "render", args.module, source, vst_out]
+    if args.fxp:
+        apply_cmd = runner + [args.lilv_host, "render", source, lv2_out, "--fxp", args.fxp]
+        host_cmd = [args.host, "render", args.module, source, vst_out, "--state", args.fxp]
+    else:
+        apply_cmd = tool("lv2apply") + ["-i", source, "-o", lv2_out]
+        host_cmd = [args.host, "render", args.module, source, vst_out]
     for setting in args.set:
         symbol, _, value = setting.partition("=")
         if symbol not in names:
@@ -49,19 +75,21 @@ def main():
             return 1
         apply_cmd += ["-c", symbol, value]
         host_cmd += ["--set", f"{names[symbol]}={value}"]
-    apply_cmd.append(lv2tools.PLUGIN_URI)
+    if not args.fxp:
+        apply_cmd.append(lv2tools.PLUGIN_URI)
     print("$ " + " ".join(apply_cmd))
     status, out = lv2tools.run(apply_cmd, env=env)
     if status != 0:
         print(out)
-        print(f"FAIL: lv2apply exits with {status}")
+        print(f"FAIL: {os.path.basename(apply_cmd[len(runner)])} exits with {status}")
         return 1
     print("$ " + " ".join(f"'{a}'" if " " in a else a for a in host_cmd))
     status, out = lv2tools.run(host_cmd)
     print(out.strip())
     if status != 0:
         return 1
-    return 0 if lv2tools.compare_renders(lv2_out, vst_out, "lv2apply against grizzlewick-host") else 1
+    what = "the lilv host" if args.fxp else "lv2apply"
+    return 0 if lv2tools.compare_renders(lv2_out, vst_out, f"{what} against grizzlewick-host") else 1
 
 
 if __name__ == "__main__":
