@@ -4,6 +4,17 @@
 # x87), no contraction into fused multiply-adds, no fast-math.
 
 set(GRIZZLEWICK_WARNINGS -Wall -Wextra)
+
+# The processor family, for the few sources written once per family (<name>_<family>.cpp): the
+# floating-point control register (dsp/float_mode_x86.cpp, tools/host_float_modes_x86.cpp).
+# The packed lanes are headers, picked by the compiler's own processor macros (dsp/lanes.h).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+  set(GRZ_PROCESSOR_FAMILY x86)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  set(GRZ_PROCESSOR_FAMILY aarch64)
+else()
+  message(FATAL_ERROR "No processor family for ${CMAKE_SYSTEM_PROCESSOR}")
+endif()
 add_compile_options(-ffp-contract=off -fno-fast-math)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12's basic-block vectorizer drops the float rounding between two double operations when
@@ -32,6 +43,11 @@ if(GRIZZLEWICK_SANITIZE)
   endif()
 endif()
 
+# Linux modules that load on glibc 2.28: the builds that link the static runtime.
+if(NOT WIN32 AND NOT GRIZZLEWICK_SANITIZE)
+  include(${CMAKE_CURRENT_LIST_DIR}/GlibcBaseline.cmake)
+endif()
+
 function(grizzlewick_warnings target)
   target_compile_options(${target} PRIVATE ${GRIZZLEWICK_WARNINGS})
 endfunction()
@@ -39,8 +55,9 @@ endfunction()
 # What every shipped module links, whatever its plug-in format: its C++ runtime inside itself
 # (Linux: hidden, so that it cannot clash with a host's; Windows: the whole mingw runtime, see
 # above), with plugin/module_runtime.cpp in place of the runtime's fault reporting and releasing
-# what the runtime keeps; no symbol table in a Release build. Sanitizer builds link the shared
-# runtime instead, which the module must then leave alone.
+# what the runtime keeps; no symbol table in a Release build; on Linux nothing newer from glibc
+# than 2.28 (cmake/GlibcBaseline.cmake). Sanitizer builds link the shared runtime instead, which
+# the module must then leave alone.
 function(grizzlewick_shipped_module target)
   grizzlewick_warnings(${target})
   target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-s>)
@@ -49,6 +66,7 @@ function(grizzlewick_shipped_module target)
   endif()
   if(NOT WIN32 AND NOT GRIZZLEWICK_SANITIZE)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL)
+    grizzlewick_glibc_baseline(${target})
   endif()
 endfunction()
 

@@ -3,7 +3,10 @@
 //
 //   module_check MODULE info                     prints identity and parameters
 //   module_check MODULE identity [--flags HEX]   identity, parameters, MIDI, state, close
-//   module_check MODULE golden [--expect HEX]    digest of fixed audio through fixed states
+//   module_check MODULE golden [--host-float-mode NAME] [--expect HEX]
+//                                                digest of fixed audio through fixed states; with
+//                                                a mode (tools/host_float_modes.h), every call
+//                                                into the module runs in it and must give it back
 //   module_check MODULE save-state FILE          writes the chunk of a fixed non-default state
 //   module_check MODULE load-state FILE          loads FILE and checks it reproduces that state
 //   module_check MODULE reload [CYCLES]          loads, uses (editor drawn offscreen) and unloads
@@ -16,26 +19,39 @@
 #include <string>
 #include <vector>
 
+#include "dsp/float_mode.h"
+#include "tools/check_report.h"
+#include "tools/host_float_modes.h"
 #include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
 
 namespace grizzlewick::tools {
 namespace {
 
-int passed = 0;
-int failed = 0;
-
-void check(bool ok, const std::string& what) {
-    if (ok) {
-        ++passed;
-    } else {
-        ++failed;
-        std::printf("FAIL: %s\n", what.c_str());
-    }
-}
-
 vst::intptr hostVersion = vst::kVstVersion;
 int automateCalls = 0;
+
+// The floating-point mode of the host's calls into the module (null: the thread's own). It is
+// set for each call alone, so that this host's own arithmetic keeps the plain mode; a call that
+// does not give the register back exactly (mode and flags) is counted.
+const HostFloatMode* hostMode = nullptr;
+int callsInMode = 0;
+int modeNotGivenBack = 0;
+
+template <typename Call>
+auto asHost(Call call) -> decltype(call()) {
+    if (!hostMode) return call();
+    struct Back {
+        std::uint64_t own = floatmode::read();
+        ~Back() {
+            ++callsInMode;
+            if (floatmode::read() != hostMode->value) ++modeNotGivenBack;
+            floatmode::write(own);
+        }
+    } back;
+    floatmode::write(hostMode->value);
+    return call();
+}
 
 vst::intptr VSTCALLBACK hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr,
                                      void*, float) {
@@ -45,13 +61,13 @@ vst::intptr VSTCALLBACK hostCallback(vst::AEffect*, vst::int32 opcode, vst::int3
 }
 
 struct Instance {
-    explicit Instance(EntryProc entry) : e(entry(hostCallback)) {}
+    explicit Instance(EntryProc entry) : e(asHost([&] { return entry(hostCallback); })) {}
     ~Instance() {
-        if (e) e->dispatcher(e, vst::effClose, 0, 0, nullptr, 0.0f);
+        if (e) dispatch(vst::effClose);
     }
     vst::intptr dispatch(vst::int32 op, vst::int32 index = 0, vst::intptr value = 0,
                          void* ptr = nullptr, float opt = 0.0f) {
-        return e->dispatcher(e, op, index, value, ptr, opt);
+        return asHost([&] { return e->dispatcher(e, op, index, value, ptr, opt); });
     }
     std::string text(vst::int32 op, vst::int32 index = 0) {
         char buffer[256] = {};
@@ -68,8 +84,15 @@ struct Instance {
     void load(std::vector<unsigned char> block) {
         dispatch(vst::effSetChunk, 0, static_cast<vst::intptr>(block.size()), block.data());
     }
-    void set(vst::int32 index, float v) { e->setParameter(e, index, v); }
-    float get(vst::int32 index) { return e->getParameter(e, index); }
+    void set(vst::int32 index, float v) {
+        asHost([&] { e->setParameter(e, index, v); });
+    }
+    float get(vst::int32 index) {
+        return asHost([&] { return e->getParameter(e, index); });
+    }
+    void process(float** in, float** out, vst::int32 frames) {
+        asHost([&] { e->processReplacing(e, in, out, frames); });
+    }
     vst::AEffect* e;
 };
 
@@ -180,12 +203,10 @@ void checkState(Instance& fx) {
 }
 
 int runIdentity(const LoadedModule& m, long expectedFlags) {
-    if (!checkEntryPoints(m)) return 1;
+    if (!checkEntryPoints(m)) return summary("module_check identity");
     Instance fx(m.vstPluginMain);
-    if (!fx.e) {
-        check(false, "VSTPluginMain creates an effect");
-        return 1;
-    }
+    check(fx.e != nullptr, "VSTPluginMain creates an effect");
+    if (!fx.e) return summary("module_check identity");
     checkRecordAndTexts(fx, expectedFlags);
     // Host lifecycle around the parameter and state checks.
     fx.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
@@ -194,9 +215,7 @@ int runIdentity(const LoadedModule& m, long expectedFlags) {
     checkParametersAndMidi(fx);
     checkState(fx);
     fx.dispatch(vst::effMainsChanged, 0, 0);
-
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed ? 1 : 0;
+    return summary("module_check identity");
 }
 
 // ---------------------------------------------------------------- info
@@ -281,7 +300,7 @@ void render(Instance& fx, const std::vector<float>& inL, const std::vector<float
         between(fx, block);
         float* in[2] = {const_cast<float*>(&inL[pos]), const_cast<float*>(&inR[pos])};
         float* out[2] = {&outL[pos], &outR[pos]};
-        fx.e->processReplacing(fx.e, in, out, static_cast<vst::int32>(n));
+        fx.process(in, out, static_cast<vst::int32>(n));
         pos += n;
         ++block;
     }
@@ -375,13 +394,12 @@ int runReload(const char* path, int cycles) {
     for (int i = 0; i < kFirstLives && loaded; ++i) loaded = useAndUnload(path);
     const std::size_t settled = heapInUse();
     for (int i = 0; i < cycles && loaded; ++i) loaded = useAndUnload(path);
+    const std::size_t after = heapInUse();  // before the report's first line, which may allocate
     check(loaded, "every load");
-    const std::size_t after = heapInUse();
     std::printf("heap in use after %d lives %zu bytes, after %d more %zu bytes\n", kFirstLives, settled,
                 cycles, after);
     check(after <= settled + kResiduePerLife * static_cast<std::size_t>(cycles), "nothing stays behind");
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed ? 1 : 0;
+    return summary("module_check reload");
 }
 
 // ---------------------------------------------------------------- state exchange
@@ -428,15 +446,12 @@ int runLoadState(const LoadedModule& m, const char* file) {
     check(reference.chunk() == block, "this module saves the same bytes for the same state");
     for (int i = 0; i < 9; ++i)
         check(floatBits(loaded.get(i)) == floatBits(reference.get(i)), "parameter " + std::to_string(i));
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed ? 1 : 0;
+    return summary("module_check load-state");
 }
 
 }  // namespace
-}  // namespace grizzlewick::tools
 
-int main(int argc, char** argv) {
-    using namespace grizzlewick::tools;
+int runModuleCheck(int argc, char** argv) {
     if (argc < 3) {
         std::printf("usage: module_check MODULE info|identity|golden|save-state|load-state|reload ...\n");
         return 2;
@@ -458,15 +473,27 @@ int main(int argc, char** argv) {
         rc = runIdentity(m, flags);
     } else if (command == "golden") {
         if (!m.vstPluginMain) return 1;
+        const char* expect = nullptr;
+        for (int i = 3; i + 1 < argc; i += 2) {
+            const std::string option = argv[i];
+            if (option == "--expect") {
+                expect = argv[i + 1];
+            } else if (option == "--host-float-mode" && (hostMode = hostFloatMode(argv[i + 1]))) {
+                std::printf("host floating-point mode %s\n", hostMode->name);
+            } else {
+                std::printf("golden: unknown option or mode %s %s\n", argv[i], argv[i + 1]);
+                return 2;
+            }
+        }
         const std::uint64_t digest = runGolden(m);
         std::printf("digest %016llx\n", static_cast<unsigned long long>(digest));
-        if (argc >= 5 && std::string(argv[3]) == "--expect") {
-            const bool same = std::strtoull(argv[4], nullptr, 16) == digest;
-            std::printf("%d passed, %d failed\n", same ? 1 : 0, same ? 0 : 1);
-            rc = same ? 0 : 1;
-        } else {
-            rc = 0;
+        if (hostMode) {
+            check(callsInMode > 0 && modeNotGivenBack == 0,
+                  std::to_string(modeNotGivenBack) + " of " + std::to_string(callsInMode) +
+                      " calls gave the floating-point register back otherwise than they found it");
         }
+        if (expect) check(std::strtoull(expect, nullptr, 16) == digest, std::string("the digest is ") + expect);
+        rc = hostMode || expect ? summary("module_check golden") : 0;
     } else if (command == "save-state" && argc >= 4) {
         rc = runSaveState(m, argv[3]);
     } else if (command == "load-state" && argc >= 4) {
@@ -475,3 +502,7 @@ int main(int argc, char** argv) {
     unloadModule(m);
     return rc;
 }
+
+}  // namespace grizzlewick::tools
+
+int main(int argc, char** argv) { return grizzlewick::tools::runModuleCheck(argc, argv); }
