@@ -2,12 +2,13 @@
 """lv2apply (lilv's own host) renders a generated loop through the bundle; grizzlewick-host
 renders it through the VST 2.4 module with the same values. Every sample must be the same.
 Control values go to lv2apply by port symbol and to grizzlewick-host by the port's name, which
-must be the parameter's name. With --fxp, our lilv host renders instead of lv2apply, the
-preset's state restored through lilv, and grizzlewick-host loads the same preset.
+must be the parameter's name. With --fxp, our lilv host renders instead of lv2apply, with the
+preset's state restored through lilv (or, with --preset, the bundle's own preset of that URI,
+found as hosts find it), and grizzlewick-host loads the program file.
 
     lv2apply_check.py --bundle B --host grizzlewick-host --module Grizzlewick.so
                       --generator make_demo_loop.py --work DIR [--rate HZ] [--set SYMBOL=VALUE]...
-                      [--fxp PRESET --lilv-host lv2_lilv_host  (instead of --set)]
+                      [--fxp PRESET.fxp --lilv-host lv2_lilv_host [--preset URI]  (no --set)]
                       [--tools DIR] [--runner PROGRAM]
 
 --tools takes lilv's tools from DIR (the ARM ones, unpacked by setup.sh) instead of the PATH,
@@ -31,6 +32,7 @@ def main():
     parser.add_argument("--set", action="append", default=[])
     parser.add_argument("--fxp")
     parser.add_argument("--lilv-host")
+    parser.add_argument("--preset")
     parser.add_argument("--tools")
     parser.add_argument("--runner")
     args = parser.parse_args()
@@ -63,7 +65,8 @@ def main():
         return 1
     lv2_out, vst_out = os.path.join(args.work, "lv2apply.wav"), os.path.join(args.work, "vst.wav")
     if args.fxp:
-        apply_cmd = runner + [args.lilv_host, "render", source, lv2_out, "--fxp", args.fxp]
+        state = ["--preset", args.preset] if args.preset else ["--fxp", args.fxp]
+        apply_cmd = runner + [args.lilv_host, "render", source, lv2_out] + state
         host_cmd = [args.host, "render", args.module, source, vst_out, "--state", args.fxp]
     else:
         apply_cmd = tool("lv2apply") + ["-i", source, "-o", lv2_out]
