@@ -53,4 +53,6 @@ if(GRIZZLEWICK_AARCH64_MODULES)
   set(GRIZZLEWICK_AARCH64_DIST_DIR "${GRIZZLEWICK_DIST_DIR}/linux-aarch64" CACHE INTERNAL "")
   grizzlewick_cross_build(linux-aarch64 linux-aarch64 ${GRIZZLEWICK_AARCH64_DIST_DIR})
   set(GRIZZLEWICK_AARCH64_BINARY_DIR "${CMAKE_BINARY_DIR}/linux-aarch64" CACHE INTERNAL "")
+  # lilv's tools for arm64, which the tests run under qemu: scripts/setup.sh unpacks them there.
+  set(GRIZZLEWICK_ARM_LILV_TOOLS /opt/grizzlewick/lilv-utils-arm64/usr/bin CACHE PATH "The ARM lilv tools")
 endif()
