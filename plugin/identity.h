@@ -19,6 +19,28 @@ constexpr int kNumParams = 9;
 constexpr int kNumInputs = 2;
 constexpr int kNumOutputs = 2;
 
+// The vendor version as the plug-in formats with a version text show it: thousands, hundreds
+// and the rest, "1.0.0" for 1000.
+struct VersionText {
+    char text[16];
+};
+constexpr VersionText versionTextOf(vst::int32 version) {
+    VersionText v{};
+    const vst::int32 parts[] = {version / 1000, version / 100 % 10, version % 100};
+    int at = 0;
+    for (int p = 0; p < 3; ++p) {
+        if (p) v.text[at++] = '.';
+        char digits[10] = {};
+        int n = 0;
+        vst::int32 rest = parts[p] < 0 ? 0 : parts[p];
+        do digits[n++] = static_cast<char>('0' + rest % 10);
+        while ((rest /= 10) > 0);
+        while (n > 0) v.text[at++] = digits[--n];
+    }
+    return v;
+}
+inline constexpr VersionText kVersionText = versionTextOf(kVendorVersion);
+
 // The filters always compute their coefficients for this rate.
 constexpr float kWorkSampleRate = 44100.0f;
 

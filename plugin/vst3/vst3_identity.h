@@ -3,8 +3,6 @@
 // host and in every saved project, so it never changes.
 #pragma once
 
-
-#include "plugin/decimal_text.h"
 #include "plugin/identity.h"
 #include "plugin/vst3/base.h"
 
@@ -20,19 +18,5 @@ constexpr const char* kInterfaceVersion = "VST 3.7.14";
 
 constexpr const char* kInputBusName = "Input";
 constexpr const char* kOutputBusName = "Output";
-
-// The editor's idle pass on Linux, through the host's run loop: window events, the editor's
-// own timers and repaints, as often as a VST 2.4 host sends its idle requests.
-constexpr uint64 kEditorIdleMs = 25;
-
-// "1.0.0" from the vendor version 1000: thousands, hundreds, the rest.
-inline void versionText(char (&text)[64]) {
-    const std::int32_t parts[] = {kVendorVersion / 1000, kVendorVersion / 100 % 10, kVendorVersion % 100};
-    std::size_t at = 0;
-    for (std::int32_t part : parts) {
-        if (at) text[at++] = '.';
-        at += formatDecimal(part, 0, text + at, sizeof text - at);
-    }
-}
 
 }  // namespace grizzlewick::vst3
