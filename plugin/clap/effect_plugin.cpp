@@ -40,9 +40,11 @@ const Offered kOffered[] = {
     {kExtTimerSupport, &kTimerSupport}, {kExtPosixFdSupport, &kPosixFdSupport},
 };
 
-// Slots the ring keeps for the gestures' beginnings and ends and their last values, so that
-// a host slow to flush misses values in the middle of a drag, never where it ends.
+// Slots the ring keeps for the open gestures' ends and last values, so that a host slow to
+// flush misses values in the middle of a drag, never where it ends; a gesture begins only with
+// room for its end. (One gesture per parameter can be open: two slots each.)
 constexpr std::size_t kReservedSlots = 4 * kNumParams;
+constexpr std::size_t kGestureSlots = 3;  // begin, a value, end
 
 }  // namespace
 
@@ -129,14 +131,14 @@ void EffectPlugin::onMainThread() {}  // we never ask for the callback
 // (tag 10) is no parameter: the host learns of a drawing as a change of the saved state.
 void EffectPlugin::beginEdit(std::int32_t index) {
     if (index < 0 || index >= kNumParams) return;
-    valuesDropped[index] = false;
-    queue({Gesture::Kind::begin, index, 0.0});
+    pending[index] = gestures.room() >= kGestureSlots ? Pending::sent : Pending::skipped;
+    if (pending[index] == Pending::sent) queue({Gesture::Kind::begin, index, 0.0});
 }
 
 void EffectPlugin::performEdit(std::int32_t index, float value) {
-    if (index < 0 || index >= kNumParams) return;
+    if (index < 0 || index >= kNumParams || pending[index] == Pending::skipped) return;
     if (gestures.room() <= kReservedSlots) {
-        valuesDropped[index] = true;  // the gesture's end brings the value along
+        pending[index] = Pending::valueDropped;  // the gesture's end brings the value along
         return;
     }
     queue({Gesture::Kind::value, index, plainValueOf(kParameters[index].kind, value)});
@@ -144,9 +146,11 @@ void EffectPlugin::performEdit(std::int32_t index, float value) {
 
 void EffectPlugin::endEdit(std::int32_t index) {
     if (index >= 0 && index < kNumParams) {
-        if (valuesDropped[index])
+        const Pending was = pending[index];
+        pending[index] = Pending::sent;
+        if (was == Pending::skipped) return;  // a host that has not flushed a whole ringful
+        if (was == Pending::valueDropped)
             queue({Gesture::Kind::value, index, plainValueOf(kParameters[index].kind, embedded->getParameter(index))});
-        valuesDropped[index] = false;
         queue({Gesture::Kind::end, index, 0.0});
     } else if (index == kTableIndex && hostState && hostState->markDirty) {
         hostState->markDirty(host);

@@ -104,6 +104,9 @@ public:
     void onTimer(Id timerId);
     void onFd(int fd, std::uint32_t flags);
 
+    // The effect itself (tests, diagnostics).
+    EmbeddedEffect& effect() { return *embedded; }
+
 private:
     EffectPlugin(const Host* host, std::unique_ptr<EmbeddedEffect> effect);
     ~EffectPlugin();
@@ -140,7 +143,9 @@ private:
     bool active = false;
     std::atomic<bool> processing{false};
     GestureQueue gestures;
-    std::array<bool, kNumParams> valuesDropped{};  // UI thread: a gesture's values the ring had no room for
+    // UI thread: how each parameter's latest gesture went into the ring.
+    enum class Pending : std::uint8_t { sent, valueDropped, skipped };
+    std::array<Pending, kNumParams> pending{};
     bool guiCreated = false;
     bool editorOpen = false;
     Id timerId = kInvalidId;
