@@ -23,6 +23,8 @@ void unloadModule(LoadedModule& m) {
     m.handle = nullptr;
 }
 
+void* moduleSymbol(const LoadedModule& m, const char* name) { return m.handle ? dlsym(m.handle, name) : nullptr; }
+
 std::size_t heapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;

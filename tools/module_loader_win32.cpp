@@ -24,6 +24,10 @@ void unloadModule(LoadedModule& m) {
     m.handle = nullptr;
 }
 
+void* moduleSymbol(const LoadedModule& m, const char* name) {
+    return m.handle ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(m.handle), name)) : nullptr;
+}
+
 std::size_t heapInUse() {
     std::size_t used = 0;
     _HEAPINFO entry{};
