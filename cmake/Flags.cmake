@@ -32,6 +32,11 @@ if(GRIZZLEWICK_SANITIZE)
   endif()
 endif()
 
+# Linux modules that load on glibc 2.28: the builds that link the static runtime.
+if(NOT WIN32 AND NOT GRIZZLEWICK_SANITIZE)
+  include(${CMAKE_CURRENT_LIST_DIR}/GlibcBaseline.cmake)
+endif()
+
 function(grizzlewick_warnings target)
   target_compile_options(${target} PRIVATE ${GRIZZLEWICK_WARNINGS})
 endfunction()
@@ -39,8 +44,9 @@ endfunction()
 # What every shipped module links, whatever its plug-in format: its C++ runtime inside itself
 # (Linux: hidden, so that it cannot clash with a host's; Windows: the whole mingw runtime, see
 # above), with plugin/module_runtime.cpp in place of the runtime's fault reporting and releasing
-# what the runtime keeps; no symbol table in a Release build. Sanitizer builds link the shared
-# runtime instead, which the module must then leave alone.
+# what the runtime keeps; no symbol table in a Release build; on Linux nothing newer from glibc
+# than 2.28 (cmake/GlibcBaseline.cmake). Sanitizer builds link the shared runtime instead, which
+# the module must then leave alone.
 function(grizzlewick_shipped_module target)
   grizzlewick_warnings(${target})
   target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-s>)
@@ -49,6 +55,7 @@ function(grizzlewick_shipped_module target)
   endif()
   if(NOT WIN32 AND NOT GRIZZLEWICK_SANITIZE)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL)
+    grizzlewick_glibc_baseline(${target})
   endif()
 endfunction()
 

@@ -1,6 +1,6 @@
 // Exact building blocks for unevaluated sums of two doubles (hi + lo), from IEEE additions and
 // multiplications only. They rely on every operation being rounded to double once: no fused
-// multiply-add contraction, no excess precision (SSE2 arithmetic on every target).
+// multiply-add contraction, no excess precision (SSE2 arithmetic on x86, never x87).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Elementary functions computed from IEEE basic operations only, so that every target
-// (glibc, mingw's runtime, any CPU with SSE2) gives the same bits. Accurate to about one
+// (glibc, mingw's runtime, x86 with SSE2, aarch64) gives the same bits. Accurate to about one
 // unit in the last place of a double; results rounded to float are the correctly rounded
 // float result except in rare ties of double rounding. Not for the audio loop: they serve
 // coefficient and gain updates.

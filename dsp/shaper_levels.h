@@ -23,17 +23,17 @@ inline float level(std::int32_t entry) {
 
 }  // namespace shaper
 
-// One bucket of u = a + 1, as one SSE row: a sample whose significand is below `threshold`
-// sounds at the bucket's first level, any other at `above` (threshold 2^23: the bucket holds
-// no step boundary). The first level is kept as its bits XOR those of `above`, so that the
+// One bucket of u = a + 1, as one row of four lanes: a sample whose significand is below
+// `threshold` sounds at the bucket's first level, any other at `above` (threshold 2^23: the
+// bucket holds no step boundary). The first level is kept as its bits XOR those of `above`, so that the
 // choice costs two bit operations: level = above ^ (isBelow & belowXorAbove).
 struct ShaperBucket {
     std::uint32_t threshold;
     float above;
     std::uint32_t belowXorAbove;
-    std::int32_t step;  // the first step, for reading a row; the SSE path does not need it
+    std::int32_t step;  // the first step, for reading a row; the lane path does not need it
 };
-static_assert(sizeof(ShaperBucket) == 16, "one row is one SSE load");
+static_assert(sizeof(ShaperBucket) == 16, "one row is one lane load");
 
 class ShaperLevels {
 public:

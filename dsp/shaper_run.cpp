@@ -8,8 +8,8 @@ static_assert(kShaperStepBucketCount == 512, "every significand of [1, 2) falls 
 
 void ShaperStepTracker::finishLoud(ShaperSteps& steps) {
     alignas(16) float al[4], ar[4];
-    _mm_store_ps(al, lastAl);
-    _mm_store_ps(ar, lastAr);
+    lanes::storeAligned(al, lastAl);
+    lanes::storeAligned(ar, lastAr);
     const int k = lastLoudBits >= 8 ? 3 : lastLoudBits >= 4 ? 2 : lastLoudBits >= 2 ? 1 : 0;
     steps.left = shaperStep(al[k]);
     steps.right = shaperStep(ar[k]);

@@ -46,8 +46,8 @@ public:
 namespace grizzlewick::svf {
 
 // The input limit of a tick, +-0.9999; a NaN input counts as silence, since the state never
-// resets and one NaN would silence the filter for good. Exactly the selects of SSE's min and
-// max after NaN is replaced, so a run can limit four inputs at once with the same bits.
+// resets and one NaN would silence the filter for good. Exactly the selects of lanes::min and
+// lanes::max after NaN is replaced, so a run can limit four inputs at once with the same bits.
 inline float limitInput(float input) {
     float in = input == input ? input : 0.0f;
     in = in < 0.9999f ? in : 0.9999f;

@@ -81,7 +81,10 @@ void StraightforwardChain::processSample(float& l, float& r) {
 }
 
 void StraightforwardChain::process(const float* const* inputs, float* const* outputs, int frames) {
-    const float dry = 1.0f - wetDry;
+    process(inputs, outputs, frames, 1.0f - wetDry);
+}
+
+void StraightforwardChain::process(const float* const* inputs, float* const* outputs, int frames, float dry) {
     for (int i = 0; i < frames; ++i) {
         const float xL = inputs[0][i], xR = inputs[1][i];
         float l = xL, r = xR;

@@ -31,6 +31,9 @@ struct StraightforwardChain {
     // One block: the dry weight from the wet/dry value at its start, the wet weight per sample.
     // In and out may be the same buffers. Single-threaded.
     void process(const float* const* inputs, float* const* outputs, int frames);
+    // Frames of a block with the dry weight it started with: a block whose wet weight changed
+    // inside it goes on with the dry weight of its start.
+    void process(const float* const* inputs, float* const* outputs, int frames, float dry);
 
     float gainL = 0.0f, gainR = 0.0f;
     bool preOn = false, postOn = false;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/audio_header.h"
 #include "host/errors.h"
 #include "host/output_file.h"
 
@@ -42,6 +43,23 @@ std::string extensionOf(const std::string& path) {
     return ext;
 }
 
+// Bytes of one sample in the formats that store every sample in the same few bytes; 0 for
+// the others (compressed ones).
+int sampleBytes(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW: return 1;
+    case SF_FORMAT_PCM_16: return 2;
+    case SF_FORMAT_PCM_24: return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT: return 4;
+    case SF_FORMAT_DOUBLE: return 8;
+    default: return 0;
+    }
+}
+
 const OutputFormat* formatFor(const std::string& path) {
     const std::string ext = extensionOf(path);
     if (ext.empty()) return &kOutputFormats[0];
@@ -66,6 +84,8 @@ AudioReader::AudioReader(const std::string& path) : path(path) {
         throw RunError("audio file '" + path + "' has no usable audio (" + std::to_string(channelCount) +
                        " channels, " + std::to_string(rate) + " Hz)");
     }
+    const std::int64_t header = headerFrames(path, sampleBytes(info.format) * channelCount);
+    announced = header >= 0 ? header : frameCount;
 }
 
 AudioReader::~AudioReader() {

@@ -21,7 +21,9 @@ public:
 
     int channels() const { return channelCount; }
     int sampleRate() const { return rate; }
-    std::int64_t frames() const { return frameCount; }
+    std::int64_t frames() const { return frameCount; }  // what libsndfile finds in the file
+    // What the file's header announces (audio_header.h); frames() where it names no length.
+    std::int64_t announcedFrames() const { return announced; }
 
     // Up to `frames` interleaved frames; returns how many were read (0 at the end).
     std::size_t read(float* interleaved, std::size_t frames);
@@ -32,6 +34,7 @@ private:
     int channelCount = 0;
     int rate = 0;
     std::int64_t frameCount = 0;
+    std::int64_t announced = 0;
 };
 
 // The output formats by extension; a name without one is WAV. UsageError for any other

@@ -121,8 +121,17 @@ double parseNumberIn(const std::string& text, const char* what, double min, doub
 }
 
 int parseBlock(const std::string& text) { return static_cast<int>(parseInteger(text, "--block", 1, kMaxBlockSize)); }
-double parseRate(const std::string& text) { return parseNumberIn(text, "--rate", 1000.0, 1536000.0, " Hz"); }
+double parseRate(const std::string& text) {
+    return parseNumberIn(text, "--rate", kMinSampleRate, kMaxSampleRate, " Hz");
+}
 double parseSeconds(const std::string& text) { return parseNumberIn(text, "--seconds", 0.0, 3600.0); }
+
+std::vector<int> parseChannels(const std::string& text) {
+    std::vector<int> channels;
+    for (const std::string& field : split(text, ","))
+        channels.push_back(static_cast<int>(parseInteger(trim(field), "--channels", 1, 1024)));
+    return channels;
+}
 
 ParamAssignment parseParamAssignment(const std::string& text) {
     const auto eq = text.rfind('=');

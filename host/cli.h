@@ -44,9 +44,15 @@ double parseNumberIn(const std::string& text, const char* what, double min, doub
 
 // The options several commands share, with their ranges.
 constexpr int kMaxBlockSize = 65536;
+// The sample rates a plug-in is told, from --rate or from an input file.
+constexpr double kMinSampleRate = 1000.0;
+constexpr double kMaxSampleRate = 1536000.0;
 int parseBlock(const std::string& text);       // --block N: 1 .. kMaxBlockSize frames
-double parseRate(const std::string& text);     // --rate HZ: 1000 .. 1536000
+double parseRate(const std::string& text);     // --rate HZ: kMinSampleRate .. kMaxSampleRate
 double parseSeconds(const std::string& text);  // --seconds S: 0 .. 3600
+
+// --channels LIST: channels of an input file, counted from 1, joined by ',' ("1,2").
+std::vector<int> parseChannels(const std::string& text);
 
 // --set INDEX_OR_NAME=VALUE. The split is at the last '=' (names may hold one, numbers never).
 struct ParamAssignment {

@@ -1,5 +1,6 @@
 // `curve MODULE`: the plug-in's static transfer curve, as CSV or as a plot.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,15 +139,17 @@ Curve measure(const Options& o, std::string& title) {
 int runCurve(const Args& args) {
     Options o;
     if (!parse(args, o)) return 0;
+    std::vector<std::unique_ptr<OutputFile>> files;  // opened first: a missing folder fails at once
+    for (const auto& out : o.outs) files.push_back(std::make_unique<OutputFile>(out));
     std::string title;
     const Curve curve = measure(o, title);
     if (o.outs.empty()) {
         std::fputs(curveCsv(curve).c_str(), stdout);
         return 0;
     }
-    for (const auto& out : o.outs) {
-        if (isPng(out)) writePng(out, plotCurve(curve, title));
-        else writeWholeFile(out, curveCsv(curve));
+    for (const auto& out : files) {
+        if (isPng(out->path())) writePng(*out, plotCurve(curve, title));
+        else writeWholeFile(*out, curveCsv(curve));
     }
     std::string written;
     for (const auto& out : o.outs) written += (written.empty() ? "" : ", ") + out;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,15 +230,18 @@ void report(const EditorSession& s, const Options& o, int steps, const RgbImage&
 int runEditor(const Args& args) {
     Options o;
     if (!parse(args, o)) return 0;
+    std::optional<OutputFile> screenshot, saveState;  // opened first: a missing folder fails at once
+    if (!o.screenshot.empty()) screenshot.emplace(o.screenshot);
+    if (!o.saveState.empty()) saveState.emplace(o.saveState);
     EditorSession session(o);
     const auto start = std::chrono::steady_clock::now();
     const int steps = o.haveDrag ? drag(session, o.drag, o.buttons) : 0;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (elapsed < o.seconds) session.idleFor(o.seconds - elapsed);
     session.idle();  // so that the last redraw reaches the server before we read it back
-    const RgbImage shot = session.finish(!o.screenshot.empty());
-    if (!o.screenshot.empty()) writePng(o.screenshot, shot);
-    if (!o.saveState.empty()) writeWholeFile(o.saveState, fxp::write(capturePreset(session.plugin)));
+    const RgbImage shot = session.finish(screenshot.has_value());
+    if (screenshot) writePng(*screenshot, shot);
+    if (saveState) writeWholeFile(*saveState, fxp::write(capturePreset(session.plugin)));
     report(session, o, steps, shot, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;
 }

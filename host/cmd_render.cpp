@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/audio_file.h"
+#include "host/channel_map.h"
 #include "host/commands.h"
 #include "host/errors.h"
 #include "host/levels.h"
@@ -27,8 +28,12 @@ const char* const kHelp =
     "plug-in and writes OUT at IN's sample rate as 32-bit float (WAV, also for a name without\n"
     "extension; .aif/.aiff, .caf, .w64, .rf64, .au by extension; .flac as 24-bit; any other\n"
     "extension is refused). Plug-in input j gets channel j of IN, wrapping round, so a mono file\n"
-    "feeds both inputs of a stereo effect; OUT has one channel per plug-in output and as many\n"
+    "feeds both inputs of a stereo effect; a file with more channels than the plug-in has inputs\n"
+    "is refused unless --channels picks them. OUT has one channel per plug-in output and as many\n"
     "frames as IN (latency is not compensated, no tail is added).\n"
+    "\n"
+    "IN must hold as many frames as its header announces (a file cut short is refused unless\n"
+    "--allow-short is given) and, unless --rate is given, have a sample rate of 1000 .. 1536000 Hz.\n"
     "\n"
     "OUT is written beside itself under a temporary name and replaces the old file only once it\n"
     "is complete: a failure or an interrupt leaves an existing OUT as it was. OUT must not be IN,\n"
@@ -46,18 +51,25 @@ const char* const kHelp =
     "  --block N                   frames per processReplacing call (default 512)\n"
     "  --rate HZ                   the sample rate told to the plug-in (default: IN's rate);\n"
     "                              the audio is not resampled and OUT keeps IN's rate\n"
+    "  --channels LIST             the channels of IN that feed the plug-in's inputs, counted\n"
+    "                              from 1 and joined by ',' (e.g. 3,4); at most one per input,\n"
+    "                              taken in turn and wrapping round (a single one feeds all)\n"
+    "  --allow-short               render a file cut short: the frames it holds\n"
     "  --midi-cc CH:CC:VALUE@FRAME a MIDI control change (channel 1..16) delivered with\n"
     "                              effProcessEvents before the block holding FRAME, with\n"
     "                              deltaFrames = FRAME - block start; repeatable\n"
     "\n"
-    "A progress bar goes to stderr when it is a terminal; one summary line goes to stdout.\n";
+    "A progress bar goes to stderr when it is a terminal; one summary line goes to stdout. It\n"
+    "says which channels of IN feed which inputs.\n";
 
 struct Options {
     std::string module, in, out, state;
     std::vector<ParamAssignment> sets;
     std::vector<MidiCc> midi;
+    std::vector<int> channels;  // of IN, counted from 1; empty: IN's own, up to the inputs
     int block = kDefaultBlockSize;
     double rate = 0.0;  // 0: the input's rate
+    bool allowShort = false;
 };
 
 // False after --help. Refuses an OUT that is one of the inputs before anything is opened.
@@ -70,6 +82,8 @@ bool parse(const Args& args, Options& o) {
         else if (takeOption(args, i, "--block", v)) o.block = parseBlock(v);
         else if (takeOption(args, i, "--rate", v)) o.rate = parseRate(v);
         else if (takeOption(args, i, "--midi-cc", v)) o.midi.push_back(parseMidiCc(v));
+        else if (takeOption(args, i, "--channels", v)) o.channels = parseChannels(v);
+        else if (args[i] == "--allow-short") o.allowShort = true;
         else return false;
         return true;
     });
@@ -82,11 +96,31 @@ bool parse(const Args& args, Options& o) {
     return true;
 }
 
+// RunError for an IN that holds fewer frames than its header announces, unless --allow-short.
+void requireWholeFile(const Options& o, std::int64_t announced, std::int64_t held) {
+    if (held >= announced || o.allowShort) return;
+    throw RunError("IN '" + o.in + "' is shorter than its header says: " + std::to_string(announced) +
+                   " frames announced, " + std::to_string(held) + " in the file (--allow-short renders those)");
+}
+
+// The rate told to the plug-in: --rate, else IN's own if the plug-in may be told it (RunError
+// if not). IN cut short is refused here, before any work.
+double checkedRate(const AudioReader& reader, const Options& o) {
+    requireWholeFile(o, reader.announcedFrames(), reader.frames());
+    if (o.rate > 0.0) return o.rate;
+    const int fileRate = reader.sampleRate();
+    if (fileRate >= kMinSampleRate && fileRate <= kMaxSampleRate) return fileRate;
+    char range[64];
+    std::snprintf(range, sizeof range, "%.10g .. %.10g Hz", kMinSampleRate, kMaxSampleRate);
+    throw RunError("IN '" + o.in + "' has a sample rate of " + std::to_string(fileRate) + " Hz, outside " + range +
+                   " (--rate HZ tells the plug-in another)");
+}
+
 // The input file and the plug-in, set up as the options say and ready to be switched on.
 struct Session {
     explicit Session(const Options& o)
         : reader(o.in),
-          rate(o.rate > 0.0 ? o.rate : reader.sampleRate()),
+          rate(checkedRate(reader, o)),
           plugin(o.module, rate, o.block),
           midi(o.midi) {
         plugin.requireReplacing();
@@ -96,15 +130,13 @@ struct Session {
                              o.in + "' (" + std::to_string(reader.frames()) + " frames)");
         if (!o.state.empty()) applyPreset(plugin, loadPresetFile(o.state));
         applyAssignments(plugin, o.sets);
-        const int nIn = plugin.numInputs();
-        if (nIn > 0 && reader.channels() > nIn)
-            std::fprintf(stderr, "grizzlewick-host: warning: '%s' has %d channels, the plug-in %d inputs; "
-                         "channels after %d are not used\n", o.in.c_str(), reader.channels(), nIn, nIn);
+        sources = mapChannels(o.in, reader.channels(), plugin.numInputs(), o.channels);
     }
     AudioReader reader;
     double rate;  // told to the plug-in
     Plugin plugin;
     MidiSchedule midi;
+    std::vector<int> sources;  // the file channel of each plug-in input
 };
 
 struct Totals {
@@ -115,7 +147,7 @@ struct Totals {
 
 // The whole file through the plug-in. OUT replaces an existing file only once it is complete.
 Totals renderFile(Session& s, const Options& o) {
-    RenderLoop loop(s.plugin, s.reader.channels(), static_cast<std::size_t>(o.block));
+    RenderLoop loop(s.plugin, s.reader.channels(), s.sources, static_cast<std::size_t>(o.block));
     AudioWriter writer(o.out, s.plugin.numOutputs(), s.reader.sampleRate());
     ProgressBar progress(s.reader.frames());
     s.plugin.resume();
@@ -125,6 +157,8 @@ Totals renderFile(Session& s, const Options& o) {
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     s.plugin.suspend();
     progress.finish();
+    // A stream, or a file libsndfile trusts the header of, ends early only now.
+    requireWholeFile(o, s.reader.announcedFrames(), loop.framesDone());
     writer.close();
     t.frames = loop.framesDone();
     t.in = loop.inputLevel();
@@ -137,6 +171,8 @@ void report(const Session& s, const Options& o, const Totals& t) {
     const double audioSeconds = static_cast<double>(t.frames) / fileRate;
     const vst::AEffect* effect = s.plugin.effect();
     std::string extra;
+    if (t.frames < s.reader.announcedFrames())
+        extra += ", IN cut short: " + std::to_string(s.reader.announcedFrames()) + " frames announced";
     if (s.midi.size() > 0) extra += ", " + std::to_string(s.midi.size()) + " MIDI events";
     if (t.out.nans > 0) extra += ", " + std::to_string(t.out.nans) + " NaN samples out";
     if (effect->initialDelay != 0)
@@ -144,10 +180,10 @@ void report(const Session& s, const Options& o, const Totals& t) {
     char rtf[32];
     if (t.seconds > 0.0) std::snprintf(rtf, sizeof rtf, "%.1fx", audioSeconds / t.seconds);
     else std::snprintf(rtf, sizeof rtf, "inf x");
-    std::printf("render: %lld frames (%.3f s at %d Hz, plug-in told %g Hz, blocks of %d), %d ch in, %d ch out; "
+    std::printf("render: %lld frames (%.3f s at %d Hz, plug-in told %g Hz, blocks of %d), %d ch in (%s), %d ch out; "
                 "in peak %s rms %s; out peak %s rms %s; %s real time%s\n",
                 static_cast<long long>(t.frames), audioSeconds, fileRate, s.rate, o.block, s.reader.channels(),
-                s.plugin.numOutputs(), dbfs(t.in.peak).c_str(), dbfs(t.in.rms()).c_str(), dbfs(t.out.peak).c_str(),
+                describeChannels(s.sources).c_str(), s.plugin.numOutputs(), dbfs(t.in.peak).c_str(), dbfs(t.in.rms()).c_str(), dbfs(t.out.peak).c_str(),
                 dbfs(t.out.rms()).c_str(), rtf, extra.c_str());
 }
 

@@ -102,12 +102,13 @@ int save(const Args& args) {
         return true;
     });
     refuseOverwritingInputs("state save", {{"FILE", positional[1]}}, {{"--state", state}, {"MODULE", positional[0]}});
+    OutputFile out(positional[1]);  // before the module: a missing folder fails at once
     Plugin plugin(positional[0], kDefaultSampleRate, kDefaultBlockSize);
     if (!state.empty()) applyPreset(plugin, loadPresetFile(state));
     applyAssignments(plugin, sets);
     const fxp::Preset preset = capturePreset(plugin);
     const auto bytes = fxp::write(preset);
-    writeWholeFile(positional[1], bytes);
+    writeWholeFile(out, bytes);
     std::printf("state save: wrote %s: %s, %zu bytes, %s, plug-in '%s' version %d, program \"%s\"\n",
                 positional[1].c_str(), fxp::kindName(preset.kind), bytes.size(),
                 preset.kind == fxp::Kind::ParamProgram

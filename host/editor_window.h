@@ -44,7 +44,9 @@ public:
     virtual void destroy() = 0;
 };
 
-// Writes an 8-bit RGB PNG; RunError on failure.
-void writePng(const std::string& path, const RgbImage& image);
+class OutputFile;
+
+// Writes an 8-bit RGB PNG into `out` and commits it; RunError on failure.
+void writePng(OutputFile& out, const RgbImage& image);
 
 }  // namespace grizzlewick::host

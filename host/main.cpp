@@ -6,6 +6,7 @@
 
 #include "host/commands.h"
 #include "host/errors.h"
+#include "plugin/identity.h"
 
 namespace {
 
@@ -24,14 +25,17 @@ const char* const kUsage =
     "  bench MODULE [MODULE...]     time processReplacing in nanoseconds per frame\n"
     "  curve MODULE                 measure the static transfer curve: CSV or a plot\n"
     "\n"
-    "`grizzlewick-host COMMAND --help` describes a command's options.\n"
+    "`grizzlewick-host COMMAND --help` describes a command's options; `grizzlewick-host --version`\n"
+    "prints the version.\n"
     "\n"
     "Exit status: 0 done; 1 the work failed (file, module, plug-in); 2 bad command line.\n";
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    using namespace grizzlewick::host;
+namespace grizzlewick::host {
+
+// The whole program: one command, its failure turned into one line on stderr and the exit status.
+int runCommandLine(int argc, char** argv) {
     Args args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
         if (args.empty()) {
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (command == "--version") {
-            std::puts("grizzlewick-host 1.0");
+            std::printf("grizzlewick-host %d.%d.%d\n", kVersionMajor, kVersionMinor, kVersionPatch);
             return 0;
         }
         if (command == "info") return runInfo(rest);
@@ -71,3 +75,7 @@ int main(int argc, char** argv) {
         return kExitRunError;
     }
 }
+
+}  // namespace grizzlewick::host
+
+int main(int argc, char** argv) { return grizzlewick::host::runCommandLine(argc, argv); }

@@ -212,14 +212,12 @@ void OutputFile::commit() {
     slot = -1;
 }
 
-void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    OutputFile out(path);
+void writeWholeFile(OutputFile& out, const std::vector<std::uint8_t>& bytes) {
     out.write(bytes.data(), bytes.size());
     out.commit();
 }
 
-void writeWholeFile(const std::string& path, const std::string& text) {
-    OutputFile out(path);
+void writeWholeFile(OutputFile& out, const std::string& text) {
     out.write(text.data(), text.size());
     out.commit();
 }

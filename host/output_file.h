@@ -40,9 +40,10 @@ private:
     bool committed = false;
 };
 
-// The whole file at once, through an OutputFile.
-void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-void writeWholeFile(const std::string& path, const std::string& text);
+// The whole file at once into `out`, then committed. A command opens its outputs before its
+// work, so that a folder that is not there fails at once, not after the work.
+void writeWholeFile(OutputFile& out, const std::vector<std::uint8_t>& bytes);
+void writeWholeFile(OutputFile& out, const std::string& text);
 
 // Removes every temporary file not yet committed. Safe from a signal handler and from an
 // exit handler (for libraries that end the process themselves).

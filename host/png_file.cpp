@@ -21,7 +21,8 @@ extern "C" void appendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-void writePng(const std::string& path, const RgbImage& image) {
+void writePng(OutputFile& out, const RgbImage& image) {
+    const std::string& path = out.path();
     if (image.width <= 0 || image.height <= 0 ||
         image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
         throw RunError("no image to write to '" + path + "'");
@@ -29,7 +30,7 @@ void writePng(const std::string& path, const RgbImage& image) {
     std::vector<std::uint8_t> png;
     if (stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 3, image.rgb.data(), image.width * 3) == 0)
         throw RunError("cannot encode PNG '" + path + "'");
-    writeWholeFile(path, png);
+    writeWholeFile(out, png);
 }
 
 }  // namespace grizzlewick::host

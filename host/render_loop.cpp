@@ -9,10 +9,11 @@
 
 namespace grizzlewick::host {
 
-RenderLoop::RenderLoop(Plugin& plugin, int fileChannels, std::size_t blockFrames)
+RenderLoop::RenderLoop(Plugin& plugin, int fileChannels, const std::vector<int>& sources, std::size_t blockFrames)
     : plugin(plugin),
       block(blockFrames),
       fileChannels(static_cast<std::size_t>(fileChannels)),
+      sources(sources.begin(), sources.end()),
       outputs(static_cast<std::size_t>(plugin.numOutputs())),
       fileIn(blockFrames * this->fileChannels),
       fileOut(blockFrames * outputs),
@@ -21,6 +22,9 @@ RenderLoop::RenderLoop(Plugin& plugin, int fileChannels, std::size_t blockFrames
       inPtr(static_cast<std::size_t>(std::max(plugin.numInputs(), 1))),
       outPtr(outputs) {
     for (std::size_t c = 0; c < inPtr.size(); ++c) inPtr[c] = inBuf.data() + c * block;
+    // One source per plug-in input, each a channel of the file: the reads below stay in bounds.
+    this->sources.resize(std::min(this->sources.size(), static_cast<std::size_t>(plugin.numInputs())));
+    for (std::size_t& s : this->sources) s = std::min(s, this->fileChannels - 1);
     for (std::size_t c = 0; c < outPtr.size(); ++c) outPtr[c] = outBuf.data() + c * block;
 }
 
@@ -28,8 +32,8 @@ std::size_t RenderLoop::step(AudioReader& reader, MidiSchedule& midi, AudioWrite
     const std::size_t n = reader.read(fileIn.data(), block);
     if (n == 0) return 0;
     levelIn.add(fileIn.data(), n * fileChannels);
-    for (std::size_t c = 0; c < static_cast<std::size_t>(plugin.numInputs()); ++c) {
-        const std::size_t src = c % fileChannels;
+    for (std::size_t c = 0; c < sources.size(); ++c) {
+        const std::size_t src = sources[c];
         float* dst = inPtr[c];
         for (std::size_t f = 0; f < n; ++f) dst[f] = fileIn[f * fileChannels + src];
     }

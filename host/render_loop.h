@@ -17,8 +17,8 @@ class Plugin;
 
 class RenderLoop {
 public:
-    // Main thread. Plug-in input j reads file channel j, wrapping round.
-    RenderLoop(Plugin& plugin, int fileChannels, std::size_t blockFrames);
+    // Main thread. Plug-in input j reads file channel sources[j] (channel_map.h), counted from 0.
+    RenderLoop(Plugin& plugin, int fileChannels, const std::vector<int>& sources, std::size_t blockFrames);
 
     // Main thread, as the host's audio thread; never allocates. Reads up to one block, runs
     // it through the plug-in and writes it; returns the frames done, 0 at the end of the input.
@@ -32,6 +32,7 @@ private:
     Plugin& plugin;
     std::size_t block;
     std::size_t fileChannels;
+    std::vector<std::size_t> sources;  // per plug-in input
     std::size_t outputs;
     std::vector<float> fileIn, fileOut;  // interleaved, as the files hold them
     std::vector<float> inBuf, outBuf;    // one run of `block` frames per plug-in channel

@@ -84,6 +84,13 @@ public:
     Relaxed<float> preCutoffHz, postCutoffHz;
     Relaxed<float> preFilterTypeValue, postFilterTypeValue, preCutoffValue, postCutoffValue;
 
+    // Tests only, no host reaches it: called at the start of each run of a block, with the
+    // run's first frame, before the run reads the parameters, so that a test can change them
+    // there as another thread might. Audio thread, inside processReplacing; null in every host.
+    using RunStartHook = void (*)(void* context, int frame);
+    RunStartHook runStartHook = nullptr;
+    void* runStartContext = nullptr;
+
     // Audio-thread state: coefficients arrive through filterMailbox.
     CStateVariableFilter preFilterL, preFilterR, postFilterL, postFilterR;
     Relaxed<std::int32_t> tableIndex{0};

@@ -37,12 +37,12 @@ template <bool kPre, bool kPost, typename Between>
 [[gnu::always_inline]] inline void filterGroups(StereoFilter& pre, float* pl, float* pr,
                                                 std::int32_t preType, StereoFilter& post, float* ql,
                                                 float* qr, std::int32_t postType, Between&& between) {
-    __m128 p[kGroup], q[kGroup];
+    lanes::F32x4 p[kGroup], q[kGroup];
     if (kPre) toPairs(pl, pr, p);
     if (kPost) toPairs(ql, qr, q);
     auto frame = [&](int k) __attribute__((always_inline)) {
-        const __m128d x = kPre ? StereoFilter::limitInputs(p[k]) : _mm_setzero_pd();
-        const __m128d y = kPost ? StereoFilter::limitInputs(q[k]) : _mm_setzero_pd();
+        const lanes::F64x2 x = kPre ? StereoFilter::limitInputs(p[k]) : lanes::zero2();
+        const lanes::F64x2 y = kPost ? StereoFilter::limitInputs(q[k]) : lanes::zero2();
         if (kPre) pre.tick(x);
         if (kPost) post.tick(y);
         if (kPre) pre.tick(x);
@@ -65,10 +65,10 @@ template <bool kPre, bool kPost, typename Between>
 
 // n frames (at most a group) through one stage, one frame after the other.
 void filterFrames(StereoFilter& stage, float* l, float* r, int n, std::int32_t type) {
-    __m128 p[kGroup];
+    lanes::F32x4 p[kGroup];
     toPairs(l, r, p);
     for (int k = 0; k < n; ++k) {
-        const __m128d x = StereoFilter::limitInputs(p[k]);
+        const lanes::F64x2 x = StereoFilter::limitInputs(p[k]);
         stage.tick(x);
         stage.tick(x);
         p[k] = stage.response(type, p[k]);
@@ -77,25 +77,26 @@ void filterFrames(StereoFilter& stage, float* l, float* r, int n, std::int32_t t
 }
 
 // Output gain and mix of n frames: out = y * postGain, and unless wet is exactly 1,
-// out * wet + x * dry; four at a time in SSE (the same operations as one by one, so the same
+// out * wet + x * dry; four at a time in lanes (the same operations as one by one, so the same
 // bits). With in-place buffers, x is read before out is written at each index.
 [[gnu::always_inline]] inline void mixFrames(const float* yl, const float* yr, const float* xl,
                                              const float* xr, float* ol, float* orr, int n,
                                              float postGain, float wet, float dry) {
+    using namespace lanes;
     const bool wetOnly = wet == 1.0f;
-    const __m128 postGain4 = _mm_set1_ps(postGain);
-    const __m128 wet4 = _mm_set1_ps(wet), dry4 = _mm_set1_ps(dry);
+    const F32x4 postGain4 = splat4(postGain);
+    const F32x4 wet4 = splat4(wet), dry4 = splat4(dry);
     int k = 0;
 #pragma GCC unroll 1
     for (; k + kGroup <= n; k += kGroup) {
-        __m128 l4 = _mm_mul_ps(_mm_loadu_ps(yl + k), postGain4);
-        __m128 r4 = _mm_mul_ps(_mm_loadu_ps(yr + k), postGain4);
+        F32x4 l4 = mul(load(yl + k), postGain4);
+        F32x4 r4 = mul(load(yr + k), postGain4);
         if (!wetOnly) {
-            l4 = _mm_add_ps(_mm_mul_ps(l4, wet4), _mm_mul_ps(_mm_loadu_ps(xl + k), dry4));
-            r4 = _mm_add_ps(_mm_mul_ps(r4, wet4), _mm_mul_ps(_mm_loadu_ps(xr + k), dry4));
+            l4 = add(mul(l4, wet4), mul(load(xl + k), dry4));
+            r4 = add(mul(r4, wet4), mul(load(xr + k), dry4));
         }
-        _mm_storeu_ps(ol + k, l4);
-        _mm_storeu_ps(orr + k, r4);
+        store(ol + k, l4);
+        store(orr + k, r4);
     }
 #pragma GCC unroll 1
     for (; k < n; ++k) {
@@ -119,22 +120,23 @@ void filterFrames(StereoFilter& stage, float* l, float* r, int n, std::int32_t t
     alignas(16) float l[kRun], r[kRun];
     if (!levels) {
         // Without the shaper, gain, clip, output gain and mix in one pass over full groups.
-        const __m128 gl = _mm_set1_ps(gainL), gr = _mm_set1_ps(gainR);
-        const __m128 postGain4 = _mm_set1_ps(postGain);
-        const __m128 wet4 = _mm_set1_ps(wet), dry4 = _mm_set1_ps(dry);
+        using namespace lanes;
+        const F32x4 gl = splat4(gainL), gr = splat4(gainR);
+        const F32x4 postGain4 = splat4(postGain);
+        const F32x4 wet4 = splat4(wet), dry4 = splat4(dry);
         const bool wetOnly = wet == 1.0f;
         int k = 0;
 #pragma GCC unroll 1
         for (; k + kGroup <= n; k += kGroup) {
-            const __m128 xl = _mm_loadu_ps(inL + k), xr = _mm_loadu_ps(inR + k);
-            __m128 yl = _mm_mul_ps(gainClip4(xl, gl), postGain4);
-            __m128 yr = _mm_mul_ps(gainClip4(xr, gr), postGain4);
+            const F32x4 xl = load(inL + k), xr = load(inR + k);
+            F32x4 yl = mul(gainClip4(xl, gl), postGain4);
+            F32x4 yr = mul(gainClip4(xr, gr), postGain4);
             if (!wetOnly) {
-                yl = _mm_add_ps(_mm_mul_ps(yl, wet4), _mm_mul_ps(xl, dry4));
-                yr = _mm_add_ps(_mm_mul_ps(yr, wet4), _mm_mul_ps(xr, dry4));
+                yl = add(mul(yl, wet4), mul(xl, dry4));
+                yr = add(mul(yr, wet4), mul(xr, dry4));
             }
-            _mm_storeu_ps(outL + k, yl);
-            _mm_storeu_ps(outR + k, yr);
+            store(outL + k, yl);
+            store(outR + k, yr);
         }
         if (k == n) return;
         inL += k, inR += k, outL += k, outR += k, n -= k;  // the last one to three frames
@@ -184,6 +186,7 @@ public:
         for (int run = 0; run * kGroupsPerRun < groups; ++run) {
             const int g0 = run * kGroupsPerRun;
             const int g1 = g0 + kGroupsPerRun < groups ? g0 + kGroupsPerRun : groups;
+            if (fx.runStartHook) fx.runStartHook(fx.runStartContext, g0 * kGroup);
             RunSettings& s = runs[run & 1];
             fx.takeRunSettings(s);
             if (!s.preOn && !s.postOn) {
@@ -402,7 +405,7 @@ private:
     const int frames, groups, fullGroups;
     const float dry;  // once per block
     RunSettings runs[2];  // the runs in flight, by run number modulo 2 (each written before it is read)
-    // The filter states in SSE lanes, taken from the filters by the first run with a stage on
+    // The filter states in lanes, taken from the filters by the first run with a stage on
     // and given back at the end of the block.
     StereoFilter pre, post;
     bool staged = false;

@@ -86,6 +86,8 @@ common "$work/$linux"
 {
   echo "Grizzlewick $version for Linux (64 bit)"
   echo
+  echo "Needs glibc 2.28 or later (Debian 10, Ubuntu 18.10, RHEL 8 or newer) and libX11."
+  echo
   echo "Copy the file for your host into the folder it scans for plug-ins, then rescan:"
   echo "  Grizzlewick.so        VST 2.4 hosts: into ~/.vst or /usr/lib/vst (or a folder in VST_PATH)"
   if bundle "$work/$linux" grizzlewick.lv2; then

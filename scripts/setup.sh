@@ -2,6 +2,7 @@
 # Installs everything the build and the tests need on a Debian 12 machine, as root.
 # Idempotent: packages already present are skipped, so a second run costs a few seconds.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 # The manual's plots find their fonts through fontconfig: the same DejaVu set on every machine
 # gives the same picture bytes.
@@ -46,12 +47,19 @@ fi
 # Google Benchmark's source, for the benchmark's 32-bit Windows build: Debian's source package,
 # unpacked into /usr/local/src/benchmark. Only that benchmark needs it: without it the build
 # leaves the Windows benchmark out, so a failed download does not stop the set-up.
+# Without a deb-src entry, one is made from the machine's own deb entries (the same mirror or
+# proxy, suites and keyring; scripts/deb_src_entries.py): the project names no archive itself.
 BENCHMARK_SRC=/usr/local/src/benchmark
 fetch_benchmark_source() {
-  local sources=/etc/apt/sources.list.d/grizzlewick-src.sources tmp
-  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-    printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' \
-      'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' > "$sources"
+  local tmp list parts sources entries
+  eval "$(apt-config shell list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d)"
+  sources="${parts%/}/grizzlewick-src.sources"
+  if ! python3 "$root/scripts/deb_src_entries.py" --has-src --list "$list" --parts "$parts"; then
+    if ! entries=$(python3 "$root/scripts/deb_src_entries.py" --list "$list" --parts "$parts"); then
+      echo "setup.sh: apt has no deb entries to take a deb-src entry from" >&2
+      return 1
+    fi
+    printf '%s\n' "$entries" > "$sources"
     apt-get update -q || return 1
   fi
   tmp=$(mktemp -d)

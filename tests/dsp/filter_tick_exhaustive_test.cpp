@@ -105,7 +105,7 @@ TEST(FilterTickExhaustive, TwentyMillionTicksOfOrdinaryAndTinyStates) {
             wantR.tick(xr);
             l.tick(xl);
             r.tick(xr);
-            stereo.tick(StereoFilter::limitInputs(_mm_setr_ps(xl, xr, 0.0f, 0.0f)));
+            stereo.tick(StereoFilter::limitInputs(lanes::pair(xl, xr)));
             CStateVariableFilter sl = l, sr = r;
             stereo.store(sl, sr);
             n += !sameState(l, wantL) + !sameState(r, wantR) + !sameState(sl, wantL) + !sameState(sr, wantR);

@@ -82,7 +82,7 @@ TEST(FilterTickForms, ScalarAndStereoTicksEqualTheDefinedTick) {
                     wantR.tick(xr);
                     scalarL.tick(xl);
                     scalarR.tick(xr);
-                    stereo.tick(StereoFilter::limitInputs(_mm_setr_ps(xl, xr, 0.0f, 0.0f)));
+                    stereo.tick(StereoFilter::limitInputs(lanes::pair(xl, xr)));
                 }
                 ASSERT_TRUE(sameState(scalarL, wantL)) << cutoff << " Hz, trial " << trial;
                 ASSERT_TRUE(sameState(scalarR, wantR)) << cutoff << " Hz, trial " << trial;
@@ -115,7 +115,7 @@ TEST(FilterTickForms, BandsAroundTheGuardEdge) {
                 StereoFilter s = StereoFilter::of(a, a);
                 want.tick(input);
                 a.tick(input);
-                s.tick(StereoFilter::limitInputs(_mm_set1_ps(input)));
+                s.tick(StereoFilter::limitInputs(lanes::splat4(input)));
                 s.store(stereoL, stereoR);
                 EXPECT_TRUE(sameState(a, want)) << "band " << band << ", input " << input;
                 EXPECT_TRUE(sameState(stereoL, want)) << "band " << band << ", input " << input;
@@ -155,7 +155,7 @@ TEST(FilterTickForms, AnEarlySumThatRoundsDifferentlyGivesWayToTheDefinedOne) {
         want.tick(input);
         CStateVariableFilter stereoL = a, stereoR = a;
         StereoFilter s = StereoFilter::of(a, a);
-        s.tick(StereoFilter::limitInputs(_mm_set1_ps(input)));
+        s.tick(StereoFilter::limitInputs(lanes::splat4(input)));
         s.store(stereoL, stereoR);
         ASSERT_TRUE(sameState(stereoL, want)) << "trial " << trial;
         ASSERT_TRUE(sameState(stereoR, want)) << "trial " << trial;

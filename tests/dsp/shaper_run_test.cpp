@@ -34,8 +34,10 @@ float sample(std::mt19937& rng) {
     switch (kind(rng)) {
         case 0: return 0.0f;
         case 1: return -0.0f;
-        case 2: return 1e-18f;  // at the silence threshold
-        case 3: return -std::nextafter(1e-18f, 1.0f);
+        // The largest silent magnitude (float(1e-18) lies above 1e-18), either sign; the
+        // smallest loud one.
+        case 2: return (kind(rng) < 5 ? 1.0f : -1.0f) * std::nextafter(1e-18f, 0.0f);
+        case 3: return -1e-18f;
         case 4: return std::numeric_limits<float>::quiet_NaN();
         case 5: return kind(rng) < 5 ? std::numeric_limits<float>::infinity() : -1e30f;
         default: return level(rng);

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "host/fxp.h"
+#include "plugin/identity.h"
 #include "tests/host/host_run.h"
 
 #define STB_IMAGE_STATIC
@@ -36,6 +37,15 @@ TEST_F(HostCommand, HelpForTheToolAndEveryCommand) {
         EXPECT_EQ(r.out.rfind(std::string("Usage: grizzlewick-host ") + command, 0), 0u) << r.out;
         EXPECT_TRUE(r.err.empty());
     }
+}
+
+// One version for the product: the host's is the plug-in's.
+TEST_F(HostCommand, VersionIsTheOneTheIdentityGives) {
+    const Result r = run(host({"--version"}));
+    expectSuccess(r);
+    EXPECT_EQ(r.out, "grizzlewick-host " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
+                         std::to_string(kVersionPatch) + "\n");
+    EXPECT_EQ(kVersionMajor * 1000 + kVersionMinor * 100 + kVersionPatch, kVendorVersion);
 }
 
 TEST_F(HostCommand, InfoOnADebianModuleListsIdentityAndParameters) {
@@ -308,6 +318,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"out_in_a_missing_folder", {"render", "{probe}", "{stereo}", "{dir}/none/out.wav"}, {}, 1,
                  "cannot write '{dir}/none/out.wav': No such file or directory"},
         BadInput{"state_save_into_a_directory", {"state", "save", "{probe}", "{dir}"}, {}, 1, "it is a directory"},
+        // Each output's folder is checked before the work: before the module loads, the X
+        // display is opened or the curve is measured, any of which would fail otherwise.
+        BadInput{"state_save_in_a_missing_folder", {"state", "save", "{probe}", "{dir}/none/x.fxp"},
+                 {"GRZ_PROBE_REFUSE=1"}, 1, "cannot write '{dir}/none/x.fxp': No such file or directory"},
+        BadInput{"editor_screenshot_in_a_missing_folder", {"editor", "{probe}", "--screenshot", "{dir}/none/s.png"},
+                 {"DISPLAY="}, 1, "cannot write '{dir}/none/s.png': No such file or directory"},
+        BadInput{"editor_state_in_a_missing_folder", {"editor", "{probe}", "--save-state", "{dir}/none/s.fxp"},
+                 {"DISPLAY="}, 1, "cannot write '{dir}/none/s.fxp': No such file or directory"},
+        BadInput{"curve_out_in_a_missing_folder",
+                 {"curve", "{probe}", "--out", "{dir}/c.csv", "--out", "{dir}/none/c.png"},
+                 {"GRZ_PROBE_NO_REPLACING=1"}, 1, "cannot write '{dir}/none/c.png': No such file or directory"},
         BadInput{"curve_levels_the_wrong_way", {"curve", "{probe}", "--from", "0", "--to", "-10"}, {}, 2,
                  "curve: --from (0 dBFS) must lie below --to (-10 dBFS)"},
         BadInput{"curve_one_point", {"curve", "{probe}", "--points", "1"}, {}, 2, "--points: '1' is outside 2 .. 100000"},
@@ -331,6 +352,106 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"bench_without_module", {"bench", "--seconds", "0.1"}, {}, 2, "expected at least one MODULE"},
         BadInput{"bench_with_before_module", {"bench", "--with", "0=1"}, {}, 2, "name a MODULE before it"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.what); });
+
+// What render makes of its input file: one cut short, a sample rate the plug-in may not be
+// told, more channels than the plug-in has inputs, and which channels then feed which input.
+struct InputCase {
+    const char* what;
+    int channels, rate;
+    std::size_t held;                    // frames left in IN of the 1000 its header announces
+    std::vector<std::string> options;    // after MODULE IN OUT
+    enum { File, StdinFile, StdinPipe } feed;
+    int code;
+    const char* message;                 // stderr's one line; for code 0, a part of the summary
+    std::vector<int> sources;            // for code 0: the IN channel of each OUT channel
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.what; }
+
+class HostInputCheck : public HostCommand, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(HostInputCheck, RefusesOrSaysWhatFeedsThePlugin) {
+    const InputCase& c = GetParam();
+    constexpr std::size_t kAnnounced = 1000;
+    const std::string in = path("in.wav"), out = path("out.wav");
+    writeWav(in, c.channels, c.rate, kAnnounced, testTone);
+    if (c.held < kAnnounced) {  // the data chunk is last: cut frames off its end
+        const std::string whole = slurp(in);
+        writeBytes(in, whole.substr(0, whole.size() - (kAnnounced - c.held) * 4 * static_cast<std::size_t>(c.channels)));
+    }
+    const std::string inArg = c.feed == InputCase::File ? in : "-";
+    std::vector<std::string> args = {"render", kProbe, inArg, out};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunOptions options;
+    std::vector<std::string> command = host(args);
+    if (c.feed == InputCase::StdinFile) options.stdinFile = in;
+    if (c.feed == InputCase::StdinPipe) {
+        std::string line = "cat '" + in + "' |";
+        for (const auto& a : command) line += " '" + a + "'";
+        command = {"sh", "-c", line};
+    }
+    const auto before = listing(dir);
+    const Result r = run(command, options);
+    const std::string message = expand(c.message, {{"{in}", inArg}});
+    if (c.code != 0) {
+        expectOneLineError(r, c.code, message);
+        EXPECT_EQ(listing(dir), before) << "no OUT, and no temporary file, is left behind a refusal";
+        return;
+    }
+    expectSuccess(r);
+    EXPECT_NE(r.out.find(message), std::string::npos) << "wanted: " << message << "\ngot: " << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    const Audio source = readAudio(in), result = readAudio(out);
+    ASSERT_EQ(result.channels, static_cast<int>(c.sources.size()));
+    ASSERT_EQ(result.frames(), c.held);
+    for (std::size_t i = 0; i < c.held; ++i)
+        for (std::size_t k = 0; k < c.sources.size(); ++k)
+            ASSERT_EQ(result.at(i, static_cast<int>(k)), source.at(i, c.sources[k])) << "frame " << i << " output " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostInputCheck,
+    ::testing::Values(
+        InputCase{"short_file", 2, 44100, 10, {}, InputCase::File, 1,
+                  "IN '{in}' is shorter than its header says: 1000 frames announced, 10 in the file "
+                  "(--allow-short renders those)", {}},
+        InputCase{"short_file_allowed", 2, 44100, 10, {"--allow-short"}, InputCase::File, 0,
+                  "render: 10 frames", {0, 1}},
+        InputCase{"short_file_allowed_says_so", 2, 44100, 10, {"--allow-short"}, InputCase::File, 0,
+                  ", IN cut short: 1000 frames announced", {0, 1}},
+        InputCase{"short_file_on_stdin", 2, 44100, 10, {}, InputCase::StdinFile, 1,
+                  "IN '-' is shorter than its header says: 1000 frames announced, 10 in the file", {}},
+        InputCase{"short_stream", 2, 44100, 10, {}, InputCase::StdinPipe, 1,
+                  "IN '-' is shorter than its header says: 1000 frames announced, 10 in the file", {}},
+        InputCase{"whole_stream", 2, 44100, 1000, {}, InputCase::StdinPipe, 0, "render: 1000 frames", {0, 1}},
+        InputCase{"rate_too_low", 2, 200, 1000, {}, InputCase::File, 1,
+                  "IN '{in}' has a sample rate of 200 Hz, outside 1000 .. 1536000 Hz (--rate HZ tells the plug-in "
+                  "another)", {}},
+        InputCase{"rate_too_high", 2, 1536001, 1000, {}, InputCase::File, 1,
+                  "IN '{in}' has a sample rate of 1536001 Hz, outside 1000 .. 1536000 Hz", {}},
+        InputCase{"rate_lowest", 2, 1000, 1000, {}, InputCase::File, 0, "at 1000 Hz, plug-in told 1000 Hz", {0, 1}},
+        InputCase{"rate_highest", 2, 1536000, 1000, {}, InputCase::File, 0, "plug-in told 1.536e+06 Hz", {0, 1}},
+        InputCase{"rate_too_low_told_another", 2, 200, 1000, {"--rate", "44100"}, InputCase::File, 0,
+                  "at 200 Hz, plug-in told 44100 Hz", {0, 1}},
+        InputCase{"many_channels", 6, 44100, 1000, {}, InputCase::File, 1,
+                  "IN '{in}' has 6 channels, the plug-in 2 inputs: pick 2 with --channels (e.g. --channels 1,2)", {}},
+        InputCase{"many_channels_two_picked", 6, 44100, 1000, {"--channels", "3,4"}, InputCase::File, 0,
+                  "6 ch in (channels 3,4 feed inputs 1,2), 2 ch out", {2, 3}},
+        InputCase{"many_channels_one_picked", 6, 44100, 1000, {"--channels=6"}, InputCase::File, 0,
+                  "6 ch in (mono: channel 6 feeds both inputs), 2 ch out", {5, 5}},
+        InputCase{"picked_channel_missing", 6, 44100, 1000, {"--channels", "1,7"}, InputCase::File, 2,
+                  "--channels: IN '{in}' has no channel 7 (it has 6 channels)", {}},
+        InputCase{"more_picked_than_inputs", 6, 44100, 1000, {"--channels", "1,2,3"}, InputCase::File, 2,
+                  "--channels 1,2,3: the plug-in has 2 inputs", {}},
+        InputCase{"picked_not_a_number", 2, 44100, 1000, {"--channels", "1,x"}, InputCase::File, 2,
+                  "--channels: 'x' is not a whole number", {}},
+        InputCase{"mono", 1, 44100, 1000, {}, InputCase::File, 0,
+                  "1 ch in (mono: channel 1 feeds both inputs), 2 ch out", {0, 0}},
+        InputCase{"stereo", 2, 44100, 1000, {}, InputCase::File, 0,
+                  "2 ch in (channels 1,2 feed inputs 1,2), 2 ch out", {0, 1}},
+        InputCase{"stereo_swapped", 2, 44100, 1000, {"--channels", "2,1"}, InputCase::File, 0,
+                  "2 ch in (channels 2,1 feed inputs 1,2), 2 ch out", {1, 0}}),
+    [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.what); });
 
 // The editor in a real X server (Xvfb): a window of the editor's size, its pixels, and a drag
 // that turns a knob, which the plug-in reports through audioMasterAutomate.

@@ -24,7 +24,7 @@ TEST_F(RenderLoopTest, AllocatesNothingPerBlock) {
     Plugin plugin(kProbe, 44100.0, 64);
     plugin.setParameter(0, 0.25f);  // gain 0.5
     MidiSchedule midi({{3, 70, 9, 10}, {1, 71, 64, 3000}, {2, 72, 1, kFrames - 1}});
-    RenderLoop loop(plugin, reader.channels(), 64);
+    RenderLoop loop(plugin, reader.channels(), {0, 0}, 64);
     AudioWriter writer(out, plugin.numOutputs(), reader.sampleRate());
     plugin.resume();
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "plugin/zorblin_straightforward.h"
+#include "tests/support/chain_mirror.h"
 #include "tests/support/effect_fixture.h"
 #include "tests/support/float_bits.h"
 
@@ -37,16 +37,13 @@ const Config kConfigs[] = {
     {"ResponsesOutsideTheSwitch", {0.5f, 0.5f, 0.5f, 1.0f, 1.5f, 1.3f, 0.5f, -0.5f, 0.4f}},
     {"WetJustBelowOne", {0.6f, 0.4f, 0.7f, 1.0f, 0.9995f, 1.0f, 0.3f, 1.0f / 3, 0.6f}},
     {"DryOnly", {0.5f, 0.5f, 0.5f, 1.0f, 0.0f, 2.0f / 3, 0.5f, 1.0f, 0.5f}},
+    {"NoStageWetAboveOne", {0.5f, 0.5f, 0.5f, 0.0f, 1.25f, 0.0f, 0.5f, 0.0f, 0.5f}},
 };
 
 class ChainEquality : public EffectTest, public ::testing::WithParamInterface<Config> {
 protected:
     // Sets a parameter on the effect and the same on the chain.
-    void set(vst::int32 index, float value) {
-        effect->setParameter(index, value);
-        takeSettings(chain, *effect);
-        if (index >= kPreFilterType && index <= kPostCutoff) setupFilters(chain, *effect);
-    }
+    void set(vst::int32 index, float value) { setBoth(*effect, chain, index, value); }
 
     float sample() {
         std::uniform_int_distribution<int> kind(0, 39);
@@ -119,17 +116,6 @@ protected:
         }
     }
 
-    void expectSameFilterStates() {
-        const CStateVariableFilter* got[4] = {&effect->preFilterL, &effect->preFilterR, &effect->postFilterL,
-                                              &effect->postFilterR};
-        const StraightforwardFilter* want[4] = {&chain.preL, &chain.preR, &chain.postL, &chain.postR};
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(floatBits(got[i]->low), floatBits(want[i]->low)) << "filter " << i;
-            EXPECT_EQ(floatBits(got[i]->band), floatBits(want[i]->band)) << "filter " << i;
-            EXPECT_EQ(floatBits(got[i]->high), floatBits(want[i]->high)) << "filter " << i;
-        }
-    }
-
     std::mt19937 rng{17};
     float amplitude = 0.5f;
     StraightforwardChain chain;
@@ -148,7 +134,7 @@ TEST_P(ChainEquality, SameBitsAsTheStraightforwardChain) {
         ASSERT_NO_FATAL_FAILURE(compareBlock(block, n));
         if (block % 4 == 0) changeSomething();
     }
-    expectSameFilterStates();
+    expectSameFilterStates(*effect, chain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, ChainEquality, ::testing::ValuesIn(kConfigs),

@@ -44,6 +44,33 @@ TEST_F(ProcessTest, ShaperEdgeCases) {
     }
 }
 
+// The silence test is exact: the largest float not above 1e-18 is silent, with either sign on
+// either channel, and the next float up sounds. Table entry 0 is 0, so a sounding step 0 has
+// full level; the pan gives the tested channel a gain of exactly 1.
+TEST_F(ProcessTest, ShaperSilenceThresholdIsExact) {
+    const float silent = std::nextafter(static_cast<float>(1e-18), 0.0f);
+    const float loud = std::nextafter(silent, 1.0f);
+    ASSERT_LE(static_cast<double>(silent), 1e-18);
+    ASSERT_GT(static_cast<double>(loud), 1e-18);
+    struct Case {
+        float pan, inL, inR;
+        float outL, outR;  // after post gain 0.5
+    } cases[] = {
+        {0.0f, silent, 0.0f, 0.0f, 0.0f},  {0.0f, -silent, 0.0f, 0.0f, 0.0f},
+        {1.0f, 0.0f, silent, 0.0f, 0.0f},  {1.0f, 0.0f, -silent, 0.0f, 0.0f},
+        {0.0f, loud, 0.0f, 0.5f, 0.5f},    {0.0f, -loud, 0.0f, -0.5f, 0.5f},
+        {1.0f, 0.0f, -loud, 0.5f, -0.5f},
+    };
+    effect->table[0] = 0;
+    for (const Case& c : cases) {
+        effect->setParameter(kPrePan, c.pan);
+        ASSERT_EQ(c.pan == 0.0f ? effect->gainL : effect->gainR, 1.0f);
+        const auto out = processFrame(c.inL, c.inR);
+        EXPECT_EQ(out.first, c.outL) << c.pan << " " << c.inL << " " << c.inR;
+        EXPECT_EQ(out.second, c.outR) << c.pan << " " << c.inL << " " << c.inR;
+    }
+}
+
 TEST_F(ProcessTest, SilenceKeepsTheRecordedSteps) {
     processFrame(0.1f, 0.5f);
     const int l = effect->shaperStepL, r = effect->shaperStepR;
