@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra python3 python3-pil
   lmms:i386 lmms-vst-server:i386 ardour dpf-plugins-vst
   lv2-dev liblilv-dev lilv-utils serdi jalv jackd2 x11-utils
+  qtractor  # its CLAP scanner, qtractor_plugin_scan, indexes Grizzlewick.clap in the tests
 )
 
 if [ "$(id -u)" -ne 0 ]; then
