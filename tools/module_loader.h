@@ -18,7 +18,8 @@ struct LoadedModule {
 };
 
 LoadedModule loadModule(const char* path);
-void unloadModule(LoadedModule& module);
+// False if the system refused to unload it.
+bool unloadModule(LoadedModule& module);
 // Any exported symbol of a loaded module (a function or data), null if it has none.
 void* moduleSymbol(const LoadedModule& module, const char* name);
 

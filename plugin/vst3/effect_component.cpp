@@ -43,14 +43,6 @@ tresult EffectComponent::queryInterface(const TUID interfaceId, void** object) {
     return kResultOk;
 }
 
-uint32 EffectComponent::addRef() { return references.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-uint32 EffectComponent::release() {
-    const uint32 left = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-}
-
 tresult EffectComponent::initialize(FUnknown* hostContext) {
     if (initializations++ == 0 && hostContext) {
         hostContext->addRef();

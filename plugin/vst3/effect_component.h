@@ -19,13 +19,15 @@
 #include "plugin/identity.h"
 #include "plugin/vst3/controller_interfaces.h"
 #include "plugin/vst3/processor_interfaces.h"
+#include "plugin/vst3/ref_counted.h"
 #include "plugin/zorblin.h"
 
 namespace grizzlewick::vst3 {
 
 class EditorView;
 
-class EffectComponent final : public IComponent, public IAudioProcessor, private EditListener {
+class EffectComponent final : public RefCounted<EffectComponent, IComponent, IAudioProcessor>,
+                              private EditListener {
 public:
     // The host's UI thread (createInstance). Holds one reference; null without memory.
     static EffectComponent* create();
@@ -33,10 +35,8 @@ public:
     EffectComponent(const EffectComponent&) = delete;
     EffectComponent& operator=(const EffectComponent&) = delete;
 
-    // Any thread.
+    // Any thread. Every face shares the one reference count (RefCounted).
     tresult GRZ_VST3_METHOD queryInterface(const TUID interfaceId, void** object) override;
-    uint32 GRZ_VST3_METHOD addRef() override;
-    uint32 GRZ_VST3_METHOD release() override;
 
     // UI thread. Any number of times, through either face (a host may initialize the
     // controller face of a single component once more); each terminate undoes one.
@@ -114,6 +114,7 @@ private:
         EffectComponent& owner;
     };
 
+    friend RefCounted;  // deletes it
     explicit EffectComponent(std::unique_ptr<EmbeddedEffect> effect);
     ~EffectComponent();
 
@@ -124,7 +125,6 @@ private:
     void performEdit(std::int32_t index, float value) override;
     void endEdit(std::int32_t index) override;
 
-    std::atomic<uint32> references{1};
     std::unique_ptr<EmbeddedEffect> embedded;
     Controller controller{*this};
     FUnknown* context = nullptr;  // the host's, held from the first initialize to the last terminate

@@ -30,14 +30,13 @@ bool useAndUnload(const std::string& path) {
             }
         }
     }
-    unloadClap(clap);
-    return ok;
+    return unloadClap(clap) && ok;
 }
 
 }  // namespace
 
-int reloadCommand(const std::string& path, int cycles) {
-    return reloadCheck(cycles, [&path] { return useAndUnload(path); });
+void reloadCommand(const std::string& path, int cycles) {
+    reloadCheck(cycles, [&path] { return useAndUnload(path); });
 }
 
 }  // namespace grizzlewick::testing

@@ -23,7 +23,6 @@ void checkLifeCycle(const LoadedClap& clap) {
     p->reset(p);
     p->onMainThread(p);
     p->destroy(p);  // still active and processing: the plug-in winds itself down
-    check(true, "destroyed while active and processing");
     TestHost old;
     Host record = *old.record();
     record.clapVersion = {0, 9, 0};

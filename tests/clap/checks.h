@@ -38,6 +38,7 @@ inline Window windowOf(void* handle) {
 // parameter (its info says how many), else the value itself.
 double hostValue(Instance& fx, Id id, double normalised);
 
+// Each command's checks go into the report (tests/support/check_report.h).
 int identityCheck(const LoadedClap& clap);
 int automationCheck(const LoadedClap& clap, const char* vst2Path, const char* outPath);
 int renderCheck(const LoadedClap& clap, const char* inPath, const char* outPath, const char* planPath);
@@ -45,6 +46,6 @@ int stateCheck(const LoadedClap& clap, const char* vst2Path, const char* fxpOut)
 int stateFileCheck(const LoadedClap& clap, const char* fxpPath, const char* expectPath);
 int robustCheck(const LoadedClap& clap);
 int editorCheck(const LoadedClap& clap, const char* referencePath);
-int reloadCommand(const std::string& path, int cycles);
+void reloadCommand(const std::string& path, int cycles);
 
 }  // namespace grizzlewick::testing

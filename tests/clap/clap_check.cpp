@@ -47,9 +47,8 @@ int runCheck(int argc, char** argv) {
     if (argc < 3) return usage();
     const std::string path = argv[1], command = argv[2];
     if (command == "reload") {
-        const int result = reloadCommand(path, argc >= 4 ? std::atoi(argv[3]) : 20);
-        std::printf("clap_check reload: %s\n", result ? "FAILED" : "all passed");
-        return result;
+        reloadCommand(path, argc >= 4 ? std::atoi(argv[3]) : 20);
+        return summary("clap_check reload");
     }
     // Positional arguments after the command, then --option VALUE pairs.
     int i = 3;
@@ -65,12 +64,11 @@ int runCheck(int argc, char** argv) {
     };
 
     LoadedClap clap = loadClap(path);
+    check(clap.factory != nullptr, "loaded " + path + " and took its factory" + (clap.factory ? "" : ": " + clap.error));
     if (!clap.factory) {
-        std::printf("FAIL cannot load %s: %s\n", path.c_str(), clap.error.c_str());
         unloadClap(clap);
-        return 1;
+        return summary("clap_check " + command);
     }
-    check(true, "loaded " + path);
     int result = 2;
     if (command == "identity") result = identityCheck(clap);
     else if (command == "automation" && option("--vst2")) result = automationCheck(clap, option("--vst2"), option("--out"));
@@ -80,11 +78,10 @@ int runCheck(int argc, char** argv) {
     else if (command == "state-file" && !first.empty()) result = stateFileCheck(clap, first.c_str(), option("--expect"));
     else if (command == "robust") result = robustCheck(clap);
     else if (command == "editor" && option("--reference")) result = editorCheck(clap, option("--reference"));
-    unloadClap(clap);
+    const bool unloaded = unloadClap(clap);
     if (result == 2) return usage();
-    check(true, "the module is left and unloaded");
-    std::printf("clap_check %s: %s\n", command.c_str(), failures ? "FAILED" : "all passed");
-    return failures ? 1 : 0;
+    check(unloaded, "the module is left and unloaded");
+    return summary("clap_check " + command);
 }
 
 }  // namespace

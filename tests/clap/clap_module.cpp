@@ -24,11 +24,11 @@ LoadedClap loadClap(const std::string& path) {
     return c;
 }
 
-void unloadClap(LoadedClap& c) {
+bool unloadClap(LoadedClap& c) {
     if (c.entry) c.entry->deinit();
     c.entry = nullptr;
     c.factory = nullptr;
-    tools::unloadModule(c.module);
+    return tools::unloadModule(c.module);
 }
 
 }  // namespace grizzlewick::testing

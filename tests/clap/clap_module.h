@@ -17,6 +17,7 @@ struct LoadedClap {
 };
 
 LoadedClap loadClap(const std::string& path);
-void unloadClap(LoadedClap& clap);
+// Leaves (deinit) and unloads; false if the system would not unload the module.
+bool unloadClap(LoadedClap& clap);
 
 }  // namespace grizzlewick::testing

@@ -300,7 +300,7 @@ int roundtrip(const std::string& work, const std::string& preset, const std::vec
         running.process(in.data(), out.data(), 3000);
         LilvState* state = running.snapshot(dir);
         check(state != nullptr, "lilv takes a state from the running instance");
-        if (!state) return 1;
+        if (!state) return summary("lv2_lilv_host roundtrip");
         check(lilv_state_get_num_properties(state) == 1, "the state holds one property");
         check(lilv_state_save(world.world, &world.urids.mapFeature, &world.urids.unmapFeature, state, nullptr,
                               dir.c_str(), "state.ttl") == 0,
@@ -325,7 +325,7 @@ int roundtrip(const std::string& work, const std::string& preset, const std::vec
     }
     LilvState* loaded = lilv_state_new_from_file(world.world, &world.urids.mapFeature, nullptr, (dir + "/state.ttl").c_str());
     check(loaded != nullptr, "lilv reads the saved state back");
-    if (!loaded) return 1;
+    if (!loaded) return summary("lv2_lilv_host roundtrip");
     Instance restored(world);
     restored.restore(loaded);
     lilv_state_free(loaded);
@@ -334,7 +334,7 @@ int roundtrip(const std::string& work, const std::string& preset, const std::vec
           "the new instance holds the same " + std::to_string(block.size()) + "-byte block");
     check(restored.controlValues() == savedControls, "and the same " + std::to_string(savedControls.size()) + " control values");
     writePreset(work + "/saved.fxp", block);
-    return failures ? 1 : 0;
+    return summary("lv2_lilv_host roundtrip");
 }
 
 int render(const std::string& inPath, const std::string& outPath, const std::string& statePath,
@@ -432,7 +432,7 @@ int damaged() {
                                                                     : ": rejected, the parameters at their defaults"));
         check(table, std::string(c.what) + ": the table stays as it was");
     }
-    return failures ? 1 : 0;
+    return summary("lv2_lilv_host damaged");
 }
 
 int usage() {

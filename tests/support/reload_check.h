@@ -10,8 +10,8 @@
 
 namespace grizzlewick::testing {
 
-// `life` is one load, use and unload; false if any part failed.
-inline int reloadCheck(int cycles, const std::function<bool()>& life) {
+// `life` is one load, use and unload; false if any part failed. Two checks in the report.
+inline void reloadCheck(int cycles, const std::function<bool()>& life) {
     constexpr int kFirstLives = 3;
     constexpr std::size_t kResiduePerLife = 1024;
     bool ok = true;
@@ -22,7 +22,6 @@ inline int reloadCheck(int cycles, const std::function<bool()>& life) {
     const std::size_t after = tools::heapInUse();
     std::printf("     heap in use after %d lives %zu bytes, after %d more %zu bytes\n", kFirstLives, settled, cycles, after);
     check(after <= settled + kResiduePerLife * static_cast<std::size_t>(cycles), "nothing stays behind");
-    return failures ? 1 : 0;
 }
 
 }  // namespace grizzlewick::testing

@@ -38,6 +38,18 @@ TEST_F(ComponentTest, EveryFaceIsOneObjectWithOneCount) {
     EXPECT_EQ(processor->release(), 3u);
 }
 
+// The factory is the module's: a host that releases it too often changes nothing.
+TEST_F(ComponentTest, FactoryOutlivesAHostThatReleasesItTooOften) {
+    const uint32 held = factory->addRef() - 1;
+    for (uint32 i = 0; i <= held; ++i) factory->release();
+    EXPECT_EQ(factory->release(), 0u);
+    EXPECT_EQ(factory->addRef(), 1u);
+    PFactoryInfo info{};
+    EXPECT_EQ(factory->getFactoryInfo(&info), kResultOk);
+    EXPECT_EQ(factory->countClasses(), 1);
+    for (uint32 i = 1; i < held; ++i) factory->addRef();  // as the fixture and others left it
+}
+
 TEST_F(ComponentTest, FactoryNamesOneEffectClass) {
     PFactoryInfo info{};
     ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);

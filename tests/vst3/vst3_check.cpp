@@ -536,9 +536,8 @@ int runCheck(int argc, char** argv) {
     const std::string command = argv[2];
     if (command == "reload") {
         const std::string path = argv[1];
-        const int result = reloadCheck(argc >= 4 ? std::atoi(argv[3]) : 20, [&path] { return useAndUnload(path); });
-        std::printf("vst3_check reload: %s\n", result ? "FAILED" : "all passed");
-        return result;
+        reloadCheck(argc >= 4 ? std::atoi(argv[3]) : 20, [&path] { return useAndUnload(path); });
+        return summary("vst3_check reload");
     }
     const char* vst2 = nullptr;
     const char* out = nullptr;
@@ -551,11 +550,9 @@ int runCheck(int argc, char** argv) {
         else return (std::fprintf(stderr, "vst3_check: unknown option %s\n", argv[i]), 2);
     }
     LoadedBundle bundle = loadBundle(argv[1]);
-    if (!bundle.factory) {
-        std::printf("FAIL cannot load %s: %s\n", bundle.binary.c_str(), bundle.error.c_str());
-        return 1;
-    }
-    check(true, "loaded " + bundle.binary);
+    check(bundle.factory != nullptr, "loaded " + bundle.binary + " and took its factory" +
+                                         (bundle.factory ? "" : ": " + bundle.error));
+    if (!bundle.factory) return summary("vst3_check " + command);
     int result = 2;
     if (command == "identity") result = identity(bundle.factory);
     else if (command == "render" && vst2) result = render(bundle.factory, vst2, out);
@@ -565,8 +562,7 @@ int runCheck(int argc, char** argv) {
     else std::fprintf(stderr, "vst3_check: bad command line\n");
     check(unloadBundle(bundle), "the module is left and unloaded");
     if (result == 2) return 2;
-    std::printf("vst3_check %s: %s\n", command.c_str(), failures ? "FAILED" : "all passed");
-    return failures ? 1 : 0;
+    return summary("vst3_check " + command);
 }
 
 }  // namespace
