@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the release archives from the built modules, the committed presets and the manual:
-#   Grizzlewick-<version>-windows.zip     both DLLs (and Grizzlewick.vst3 once built)
-#   Grizzlewick-<version>-linux.tar.gz    the .so (and grizzlewick.lv2, Grizzlewick.vst3 once built)
+#   Grizzlewick-<version>-windows.zip     both DLLs (and Grizzlewick.vst3, windows-x64/Grizzlewick.clap
+#                                         and windows-x86/Grizzlewick.clap once built)
+#   Grizzlewick-<version>-linux.tar.gz    the .so (and grizzlewick.lv2, Grizzlewick.vst3,
+#                                         Grizzlewick.clap once built)
 #   Grizzlewick-<version>-SHA256SUMS      their SHA-256 sums, for `sha256sum -c`
 # Each archive holds one folder of its own name with the modules, presets/, the manual with its
 # pictures (docs/), INSTALL.txt, LICENSE and THIRD-PARTY.md. <version> is the vendor version of
@@ -50,9 +52,10 @@ common() {
   cp "$root/LICENSE" "$root/THIRD-PARTY.md" "$dir/"
 }
 
-bundle() {  # copies a bundle folder from dist when it has been built; true if it was
-  if [ -d "$dist/$2" ]; then
-    cp -r "$dist/$2" "$1/"
+bundle() {  # copies a bundle folder or a module (a path under dist) when it has been built; true if it was
+  if [ -e "$dist/$2" ]; then
+    mkdir -p "$1/$(dirname "$2")"
+    cp -r "$dist/$2" "$1/$2"
     return 0
   fi
   return 1
@@ -72,6 +75,15 @@ common "$work/$win"
     echo "  Grizzlewick.vst3      VST 3 hosts, 32 or 64 bit: the whole folder into"
     echo "                        C:\\Program Files\\Common Files\\VST3 (64-bit hosts) or"
     echo "                        C:\\Program Files (x86)\\Common Files\\VST3 (32-bit hosts)"
+  fi
+  if bundle "$work/$win" windows-x64/Grizzlewick.clap; then
+    echo "  windows-x64\\Grizzlewick.clap"
+    echo "                        64-bit CLAP hosts: the file alone into C:\\Program Files\\Common Files\\CLAP"
+  fi
+  if bundle "$work/$win" windows-x86/Grizzlewick.clap; then
+    echo "  windows-x86\\Grizzlewick.clap"
+    echo "                        32-bit CLAP hosts: the file alone into"
+    echo "                        C:\\Program Files (x86)\\Common Files\\CLAP (on 64-bit Windows)"
   fi
   echo
   echo "Presets: presets\\*.fxp, for the preset menu of VST 2.4 hosts."
@@ -96,6 +108,9 @@ common "$work/$linux"
   if bundle "$work/$linux" Grizzlewick.vst3; then
     echo "  Grizzlewick.vst3      VST 3 hosts: the whole folder into ~/.vst3 or /usr/lib/vst3"
   fi
+  if bundle "$work/$linux" Grizzlewick.clap; then
+    echo "  Grizzlewick.clap      CLAP hosts: into ~/.clap or /usr/lib/clap (or a folder in CLAP_PATH)"
+  fi
   echo
   echo "Presets: presets/*.fxp, for the preset menu of VST 2.4 hosts."
   echo "Manual: docs/manual.md, with its pictures in docs/images."
@@ -105,7 +120,7 @@ common "$work/$linux"
 # Modes and dates that do not depend on who packs, or when.
 find "$work" -type d -exec chmod 755 {} +
 find "$work" -type f -exec chmod 644 {} +
-find "$work" -type f \( -name '*.so' -o -name '*.dll' -o -name '*.vst3' \) -exec chmod 755 {} +
+find "$work" -type f \( -name '*.so' -o -name '*.dll' -o -name '*.vst3' -o -name '*.clap' \) -exec chmod 755 {} +
 find "$work" -exec touch -h -d "@$epoch" {} +
 
 mkdir -p "$out"
