@@ -36,7 +36,7 @@ public:
     EffectPlugin(const EffectPlugin&) = delete;
     EffectPlugin& operator=(const EffectPlugin&) = delete;
 
-    // The plug-in record. Main thread unless noted.
+    // The plug-in record. Main thread unless noted; none of them blocks.
     // Asks for the host's extensions; a second call changes nothing.
     bool init();
     // Closes the editor, deactivates and frees the instance.
@@ -44,16 +44,16 @@ public:
     // False before init or while active. The rate is only stored, as the VST 2.4 module does.
     bool activate(double sampleRate, std::uint32_t minFrames, std::uint32_t maxFrames);
     void deactivate();
-    // Audio thread. False while not active.
+    // Audio thread; never allocates or locks. False while not active.
     bool startProcessing();
     void stopProcessing();
-    // Audio thread. The effect keeps no state that a reset could clear without changing its
-    // sound against the other editions: nothing to do.
+    // Audio thread; never allocates or locks. The effect keeps no state that a reset could
+    // clear without changing its sound against the other editions: nothing to do.
     void reset();
     // Audio thread; never allocates or locks. Stereo 32-bit buffers, in place too. Error before
     // activate, and for a block without buffers (whose events still hold from here on).
     ProcessStatus process(const Process* process);
-    // Any thread: our table for an extension id, or null.
+    // Any thread; never blocks: our table for an extension id, or null.
     const void* getExtension(const char* id);
     void onMainThread();
 
@@ -68,9 +68,9 @@ public:
     // the normalised ones, but the switch's 0 or 1 and a filter type's 0-3.
     std::uint32_t paramCount();
     bool paramInfo(std::uint32_t index, ParamInfo* info);
-    // Any thread: the effect's value, within the declared range.
+    // Any thread; never blocks: the effect's value, within the declared range.
     bool paramValue(Id id, double* value);
-    // Any thread: the VST 2.4 module's display text of `value`, and back.
+    // Any thread; never blocks: the VST 2.4 module's display text of `value`, and back.
     bool valueToText(Id id, double value, char* text, std::uint32_t capacity);
     bool textToValue(Id id, const char* text, double* value);
     // Audio thread while active, main thread otherwise; never allocates or locks. Applies the

@@ -74,15 +74,6 @@ bool attach(Instance& fx, HostWindow& window) {
     return attached;
 }
 
-void checkAgainstTheReference(HostWindow& window, const Pixels& reference) {
-    Pixels shot;
-    int first = 0, last = 0;
-    check(window.capture(shot) && shot.width == kWidth && shot.height == kHeight, "the editor's window shows 277 x 340");
-    const int differing = differingPixels(shot, reference, first, last);
-    check(differing == 0, "it equals the reference render pixel for pixel (" + std::to_string(differing) +
-                              " differ, rows " + std::to_string(first) + " to " + std::to_string(last) + ")");
-}
-
 // A drag on a slider: one gesture for the host, whose last value the effect holds.
 void checkASliderDrag(HostWindow& window, EditorHost& host, Id id, int y, const char* how) {
     host.sent.clear();

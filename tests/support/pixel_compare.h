@@ -4,9 +4,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "editor/toolkit/png_decode.h"
+#include "tests/support/check_report.h"
 #include "tests/support/host_window.h"
 
 namespace grizzlewick::testing {
@@ -32,6 +34,18 @@ inline int differingPixels(const Pixels& a, const Pixels& b, int& firstRow, int&
             lastRow = y;
         }
     return n;
+}
+
+// The plug-in's window in the host window shows exactly the reference image: two checks.
+inline void checkAgainstTheReference(HostWindow& window, const Pixels& reference) {
+    Pixels shot;
+    int first = 0, last = 0;
+    const bool shown = window.capture(shot) && shot.width == reference.width && shot.height == reference.height;
+    check(shown, "the plug-in's window shows " + std::to_string(reference.width) + " x " +
+                     std::to_string(reference.height) + " pixels");
+    const int differing = differingPixels(shot, reference, first, last);
+    check(differing == 0, "it equals the reference render pixel for pixel (" + std::to_string(differing) +
+                              " differ, rows " + std::to_string(first) + " to " + std::to_string(last) + ")");
 }
 
 }  // namespace grizzlewick::testing

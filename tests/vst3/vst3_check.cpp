@@ -397,15 +397,6 @@ bool attachInto(IPlugView* view, HostWindow& window, HostFrame& frame, bool linu
     return attached;
 }
 
-void checkAgainstTheReference(HostWindow& window, const Pixels& reference) {
-    Pixels shot;
-    int first = 0, last = 0;
-    check(window.capture(shot) && shot.width == kWidth && shot.height == kHeight, "the view's window shows 277 x 340");
-    const int differing = differingPixels(shot, reference, first, last);
-    check(differing == 0, "it equals the reference render pixel for pixel (" + std::to_string(differing) +
-                              " differ, rows " + std::to_string(first) + " to " + std::to_string(last) + ")");
-}
-
 // A drag on the pre-gain slider: one gesture for the host.
 void checkASliderDrag(HostWindow& window, Instance& fx, const RecordingHandler& handler, const Tick& tick) {
     check(window.drag(60, 24, 170, 24, 6, false, tick), "a drag on the pre-gain slider");
