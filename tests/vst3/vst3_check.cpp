@@ -307,12 +307,8 @@ int state(IPluginFactory* factory) {
     };
     for (const auto& b : bad) {
         other.load(saved);
-        other.load(b.bytes);
-        const std::vector<unsigned char> now = other.state();
-        // The parameters go back to their defaults; the table stays as it was.
-        bool atDefaults = now.size() == kBlockBytes;
-        for (int word : {1, 2, 3, 5, 136, 137, 138, 139, 140}) atDefaults = atDefaults && wordFloat(now, word) == wordFloat(defaults, word);
-        check(atDefaults && wordInt(now, 8 + 3) == 77, std::string(b.what) + " leaves the defaults");
+        // Refused: the settings and the table stay as they were.
+        check(other.load(b.bytes) == kResultFalse && other.state() == saved, std::string(b.what) + " is refused and changes nothing");
     }
     MemoryStream dribble(saved);
     dribble.chunk = 3;
