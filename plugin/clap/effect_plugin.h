@@ -78,8 +78,8 @@ public:
     void flush(const InputEvents* in, const OutputEvents* out);
 
     // clap.state. Main thread. The 564-byte block, exactly as the VST 2.4 module's chunk:
-    // load reads up to its size (a damaged, short, empty or failing stream leaves the
-    // defaults, and load says false).
+    // load reads up to its size; a damaged, short, empty or failing stream is refused (false)
+    // and changes nothing, as in the VST 3 and LV2 editions.
     bool save(const OStream* stream);
     bool load(const IStream* stream);
 

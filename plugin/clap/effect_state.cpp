@@ -29,11 +29,11 @@ bool EffectPlugin::load(const IStream* stream) {
         if (read <= 0) break;
         got += read > kStateChunkSize - got ? kStateChunkSize - got : static_cast<std::int32_t>(read);
     }
-    // What could not be read whole is an empty block: rejected like a damaged one, which
-    // leaves the defaults.
-    const bool restored = embedded->restoreState(stateBuffer, failed ? 0 : got);
+    // A stream that fails, or a block the effect cannot read (a damaged or foreign preset,
+    // say), is refused: the current settings stay.
+    if (failed || !embedded->restoreState(stateBuffer, got)) return false;
     if (hostParams && hostParams->rescan) hostParams->rescan(host, kParamRescanValues);
-    return restored && !failed;
+    return true;
 }
 
 }  // namespace grizzlewick::clap

@@ -16,14 +16,6 @@ namespace {
 
 using Block = std::vector<unsigned char>;
 
-// The parameters at their defaults (words 1-3, 5, 136-140); the table is left as it was.
-bool atDefaults(const Block& now, const Block& defaults) {
-    bool same = now.size() == kBlockBytes;
-    for (int word : {1, 2, 3, 5, 136, 137, 138, 139, 140})
-        same = same && wordFloat(now, word) == wordFloat(defaults, word);
-    return same;
-}
-
 // The edition and the VST 2.4 module read each other's blocks unchanged.
 void checkBothWays(Instance& fx, Vst2& ref, const Block& defaults) {
     check(defaults.size() == kBlockBytes && wordFloat(defaults, 0) == 1.05f && wordInt(defaults, 8) == 128 &&
@@ -55,9 +47,9 @@ void checkPartialStreams(Instance& fx, const Block& saved) {
     check(fx.load(longer) && fx.save() == saved, "a stream longer than the block: the block is read");
 }
 
-// Each bad stream leaves the parameters at their defaults and the table as it was, and load
-// says false.
-void checkBadStreams(Instance& fx, const Block& saved, const Block& defaults) {
+// Each bad stream is refused: load says false and the state is what it was, also when the
+// stream gave part of a block before failing.
+void checkBadStreams(Instance& fx, const Block& saved) {
     Block foreign(kBlockBytes);
     for (std::size_t i = 0; i < foreign.size(); ++i) foreign[i] = static_cast<unsigned char>(i * 29 + 3);
     Block version2 = saved;
@@ -82,8 +74,7 @@ void checkBadStreams(Instance& fx, const Block& saved, const Block& defaults) {
         s.failAt = b.failAt;
         const bool loaded = fx.state->load(fx.plugin, s.stream());
         const Block now = fx.save();
-        check(!loaded && atDefaults(now, defaults) && wordInt(now, 8 + 3) == wordInt(saved, 8 + 3),
-              std::string(b.what) + ": false, the defaults, the table kept");
+        check(!loaded && now == saved, std::string(b.what) + ": refused, nothing changed");
     }
     fx.load(saved);
     check(!fx.state->load(fx.plugin, nullptr) && fx.save() == saved, "no stream: false, nothing changed");
@@ -130,7 +121,7 @@ int stateCheck(const LoadedClap& clap, const char* vst2Path, const char* fxpOut)
         putWord(saved, 8 + 3, 77);  // a drawn entry
         check(fx.load(saved), "a block with a drawn entry loads");
         checkPartialStreams(fx, saved);
-        checkBadStreams(fx, saved, defaults);
+        checkBadStreams(fx, saved);
         if (fxpOut) {
             makeOddBlock(saved);
             check(fx.load(saved) && writeFxp(fxpOut, fx.save()), std::string("a drawn state saved as ") + fxpOut);
