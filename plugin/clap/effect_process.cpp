@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dsp/float_mode.h"
 #include "plugin/clap/effect_plugin.h"
 #include "plugin/parameters.h"
 
@@ -102,6 +103,7 @@ void EffectPlugin::sendGestures(const OutputEvents* out) {
 
 ProcessStatus EffectPlugin::process(const Process* p) {
     if (!p || !active) return kProcessError;
+    const ScopedFloatMode mode;  // the host's values become the effect's floats in its mode too
     sendGestures(p->outEvents);
     const std::uint32_t frames = p->framesCount;
     float* const* in = stereoBuffers(p->audioInputs, p->audioInputsCount, kNumInputs);
@@ -131,6 +133,7 @@ ProcessStatus EffectPlugin::process(const Process* p) {
 }
 
 void EffectPlugin::flush(const InputEvents* in, const OutputEvents* out) {
+    const ScopedFloatMode mode;
     const std::uint32_t count = in && in->size && in->get ? in->size(in) : 0;
     for (std::uint32_t i = 0; i < count; ++i)
         if (const EventHeader* event = in->get(in, i)) apply(*event, out, 0);
