@@ -77,6 +77,17 @@ void EmbeddedEffect::process(const float* const* inputs, float* const* outputs, 
     effect->processReplacing(effect, const_cast<float**>(inputs), const_cast<float**>(outputs), frames);
 }
 
+void EmbeddedEffect::midiMessage(const unsigned char (&bytes)[3]) {
+    vst::VstMidiEvent midi{};
+    midi.type = vst::kVstMidiType;
+    midi.byteSize = sizeof midi;
+    for (int i = 0; i < 3; ++i) midi.midiData[i] = static_cast<char>(bytes[i]);
+    vst::VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<vst::VstEvent*>(&midi);
+    dispatch(vst::effProcessEvents, 0, 0, &list);
+}
+
 void EmbeddedEffect::setParameter(std::int32_t index, float value) { effect->setParameter(effect, index, value); }
 
 float EmbeddedEffect::getParameter(std::int32_t index) const { return effect->getParameter(effect, index); }
@@ -114,9 +125,12 @@ std::int32_t EmbeddedEffect::saveState(const void** data) {
 }
 
 bool EmbeddedEffect::restoreState(const void* data, std::int32_t size) {
+    // A preset file or project that is damaged or another plug-in's must not cost the user
+    // the settings they have, so it never reaches the effect, which would reset them.
+    if (!state::isReadable(static_cast<const unsigned char*>(data), size)) return false;
     // The effect only reads the block; the dispatcher's parameter lacks the const.
-    dispatch(vst::effSetChunk, 0, data ? size : 0, const_cast<void*>(data));
-    return state::isReadable(static_cast<const unsigned char*>(data), size);
+    dispatch(vst::effSetChunk, 0, size, const_cast<void*>(data));
+    return true;
 }
 
 bool EmbeddedEffect::editorSize(int& width, int& height) {

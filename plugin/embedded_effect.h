@@ -26,6 +26,11 @@ protected:
 // Room for any parameter name, label or value text, with its terminating zero.
 constexpr int kParameterTextSize = 32;
 
+// How often a format layer whose host runs the editor's event loop (Linux) calls idleEditor:
+// window events, the editor's own timers and repaints, as often as a VST 2.4 host sends its
+// idle requests.
+constexpr int kEditorIdleMs = 25;
+
 class EmbeddedEffect {
 public:
     // Thread that creates the instance. Null when memory for the effect cannot be had.
@@ -47,6 +52,10 @@ public:
     // Input and output may be the same memory.
     void process(const float* const* inputs, float* const* outputs, std::int32_t frames);
 
+    // Audio thread; never allocates or locks. One MIDI message (status, data 1, data 2) as the
+    // VST 2.4 module takes it from its host: controllers 70-72 move parameters 0-2.
+    void midiMessage(const unsigned char (&bytes)[3]);
+
     // Any thread; never blocks. Reaches the effect's setParameter, so an open editor follows.
     void setParameter(std::int32_t index, float value);
     // Any thread; never blocks.
@@ -66,8 +75,9 @@ public:
     // Non-audio thread: the complete state block; valid until the next call or destruction.
     // Size 0 (and data null) if the block could not be made.
     std::int32_t saveState(const void** data);
-    // Non-audio thread: restores a block as the VST 2.4 module does (a damaged one leaves the
-    // defaults); reads no more than size bytes. False if the block was rejected so.
+    // Non-audio thread: restores a block as the VST 2.4 module does; reads no more than size
+    // bytes. A block the effect cannot read (damaged, foreign, empty) is refused and changes
+    // nothing: false then. (The VST 2.4 module itself falls back to the defaults.)
     bool restoreState(const void* data, std::int32_t size);
 
     // UI thread. The editor's size in pixels; false if there is no editor.

@@ -3,7 +3,10 @@
 //
 //   module_check MODULE info                     prints identity and parameters
 //   module_check MODULE identity [--flags HEX]   identity, parameters, MIDI, state, close
-//   module_check MODULE golden [--expect HEX]    digest of fixed audio through fixed states
+//   module_check MODULE golden [--host-float-mode NAME] [--expect HEX]
+//                                                digest of fixed audio through fixed states; with
+//                                                a mode (tools/host_float_modes.h), every call
+//                                                into the module runs in it and must give it back
 //   module_check MODULE save-state FILE          writes the chunk of a fixed non-default state
 //   module_check MODULE load-state FILE          loads FILE and checks it reproduces that state
 //   module_check MODULE reload [CYCLES]          loads, uses (editor drawn offscreen) and unloads
@@ -16,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "dsp/float_mode.h"
 #include "tools/check_report.h"
+#include "tools/host_float_modes.h"
 #include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
 
@@ -26,6 +31,28 @@ namespace {
 vst::intptr hostVersion = vst::kVstVersion;
 int automateCalls = 0;
 
+// The floating-point mode of the host's calls into the module (null: the thread's own). It is
+// set for each call alone, so that this host's own arithmetic keeps the plain mode; a call that
+// does not give the register back exactly (mode and flags) is counted.
+const HostFloatMode* hostMode = nullptr;
+int callsInMode = 0;
+int modeNotGivenBack = 0;
+
+template <typename Call>
+auto asHost(Call call) -> decltype(call()) {
+    if (!hostMode) return call();
+    struct Back {
+        std::uint64_t own = floatmode::read();
+        ~Back() {
+            ++callsInMode;
+            if (floatmode::read() != hostMode->value) ++modeNotGivenBack;
+            floatmode::write(own);
+        }
+    } back;
+    floatmode::write(hostMode->value);
+    return call();
+}
+
 vst::intptr VSTCALLBACK hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr,
                                      void*, float) {
     if (opcode == vst::audioMasterVersion) return hostVersion;
@@ -34,13 +61,13 @@ vst::intptr VSTCALLBACK hostCallback(vst::AEffect*, vst::int32 opcode, vst::int3
 }
 
 struct Instance {
-    explicit Instance(EntryProc entry) : e(entry(hostCallback)) {}
+    explicit Instance(EntryProc entry) : e(asHost([&] { return entry(hostCallback); })) {}
     ~Instance() {
-        if (e) e->dispatcher(e, vst::effClose, 0, 0, nullptr, 0.0f);
+        if (e) dispatch(vst::effClose);
     }
     vst::intptr dispatch(vst::int32 op, vst::int32 index = 0, vst::intptr value = 0,
                          void* ptr = nullptr, float opt = 0.0f) {
-        return e->dispatcher(e, op, index, value, ptr, opt);
+        return asHost([&] { return e->dispatcher(e, op, index, value, ptr, opt); });
     }
     std::string text(vst::int32 op, vst::int32 index = 0) {
         char buffer[256] = {};
@@ -57,8 +84,15 @@ struct Instance {
     void load(std::vector<unsigned char> block) {
         dispatch(vst::effSetChunk, 0, static_cast<vst::intptr>(block.size()), block.data());
     }
-    void set(vst::int32 index, float v) { e->setParameter(e, index, v); }
-    float get(vst::int32 index) { return e->getParameter(e, index); }
+    void set(vst::int32 index, float v) {
+        asHost([&] { e->setParameter(e, index, v); });
+    }
+    float get(vst::int32 index) {
+        return asHost([&] { return e->getParameter(e, index); });
+    }
+    void process(float** in, float** out, vst::int32 frames) {
+        asHost([&] { e->processReplacing(e, in, out, frames); });
+    }
     vst::AEffect* e;
 };
 
@@ -266,7 +300,7 @@ void render(Instance& fx, const std::vector<float>& inL, const std::vector<float
         between(fx, block);
         float* in[2] = {const_cast<float*>(&inL[pos]), const_cast<float*>(&inR[pos])};
         float* out[2] = {&outL[pos], &outR[pos]};
-        fx.e->processReplacing(fx.e, in, out, static_cast<vst::int32>(n));
+        fx.process(in, out, static_cast<vst::int32>(n));
         pos += n;
         ++block;
     }
@@ -439,14 +473,27 @@ int runModuleCheck(int argc, char** argv) {
         rc = runIdentity(m, flags);
     } else if (command == "golden") {
         if (!m.vstPluginMain) return 1;
+        const char* expect = nullptr;
+        for (int i = 3; i + 1 < argc; i += 2) {
+            const std::string option = argv[i];
+            if (option == "--expect") {
+                expect = argv[i + 1];
+            } else if (option == "--host-float-mode" && (hostMode = hostFloatMode(argv[i + 1]))) {
+                std::printf("host floating-point mode %s\n", hostMode->name);
+            } else {
+                std::printf("golden: unknown option or mode %s %s\n", argv[i], argv[i + 1]);
+                return 2;
+            }
+        }
         const std::uint64_t digest = runGolden(m);
         std::printf("digest %016llx\n", static_cast<unsigned long long>(digest));
-        if (argc >= 5 && std::string(argv[3]) == "--expect") {
-            check(std::strtoull(argv[4], nullptr, 16) == digest, std::string("the digest is ") + argv[4]);
-            rc = summary("module_check golden");
-        } else {
-            rc = 0;
+        if (hostMode) {
+            check(callsInMode > 0 && modeNotGivenBack == 0,
+                  std::to_string(modeNotGivenBack) + " of " + std::to_string(callsInMode) +
+                      " calls gave the floating-point register back otherwise than they found it");
         }
+        if (expect) check(std::strtoull(expect, nullptr, 16) == digest, std::string("the digest is ") + expect);
+        rc = hostMode || expect ? summary("module_check golden") : 0;
     } else if (command == "save-state" && argc >= 4) {
         rc = runSaveState(m, argv[3]);
     } else if (command == "load-state" && argc >= 4) {

@@ -35,13 +35,14 @@ public:
     void activate();
     void deactivate();
     // Audio thread; never allocates or locks. Any frame count; a run whose audio ports are not
-    // all connected still applies the controls but processes nothing.
+    // all connected still applies the controls but processes nothing. Computes in the
+    // effect's floating-point mode, not the thread's.
     void run(std::uint32_t frames);
 
     // Any non-audio thread, also while running: the block, as one atom:Chunk property.
     LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
     // Instantiation thread: restores the property as the VST 2.4 module restores a block. A
-    // missing property changes nothing; a damaged or foreign one leaves the defaults.
+    // missing, damaged or foreign property is refused and changes nothing.
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
     EmbeddedEffect& effect() { return *embedded; }

@@ -96,10 +96,11 @@ tresult EffectComponent::setActive(TBool state) {
 tresult EffectComponent::setState(IBStream* state) {
     if (!state) return kInvalidArgument;
     const int32 got = readStream(*state, stateBuffer, kStateChunkSize);
-    // What could not be read is an empty block: rejected like any damaged one (the defaults).
-    embedded->restoreState(stateBuffer, got > 0 ? got : 0);
+    // A stream that fails, or a block the effect cannot read (a damaged or foreign preset
+    // file, say), is refused: the current settings stay.
+    if (got < 0 || !embedded->restoreState(stateBuffer, got)) return kResultFalse;
     takeValuesFromEffect();
-    return got >= 0 ? kResultOk : kResultFalse;
+    return kResultOk;
 }
 
 tresult EffectComponent::getState(IBStream* state) {

@@ -52,7 +52,8 @@ public:
     tresult GRZ_VST3_METHOD activateBus(int32 type, int32 direction, int32 index, TBool state) override;
     tresult GRZ_VST3_METHOD setActive(TBool state) override;
     // The 564-byte saved-state block, exactly as the VST 2.4 module's chunk: read up to its
-    // size from the stream's position (a short, foreign or empty stream leaves the defaults).
+    // size from the stream's position. A short, foreign or empty stream is refused
+    // (kResultFalse) and changes nothing.
     tresult GRZ_VST3_METHOD setState(IBStream* state) override;
     tresult GRZ_VST3_METHOD getState(IBStream* state) override;
 
@@ -66,7 +67,7 @@ public:
     tresult GRZ_VST3_METHOD setProcessing(TBool state) override;
     // Audio thread; never allocates or locks. Stereo 32-bit buffers (in place too); a call
     // without them (a parameter flush, zero channels) applies the changes and clears whatever
-    // 32-bit outputs it has.
+    // 32-bit outputs it has. Computes in the effect's floating-point mode, not the thread's.
     tresult GRZ_VST3_METHOD process(ProcessData& data) override;
     uint32 GRZ_VST3_METHOD getTailSamples() override;
 
@@ -87,7 +88,8 @@ private:
         uint32 GRZ_VST3_METHOD release() override;
         tresult GRZ_VST3_METHOD initialize(FUnknown* context) override;
         tresult GRZ_VST3_METHOD terminate() override;
-        // The component's block, handed on by the host: the controller's values follow it.
+        // The component's block, handed on by the host: the controller's values follow it. A
+        // block the component refuses is refused here too (kResultFalse), nothing changed.
         tresult GRZ_VST3_METHOD setComponentState(IBStream* state) override;
         // The controller has no state of its own: nothing is read or written.
         tresult GRZ_VST3_METHOD setState(IBStream* state) override;

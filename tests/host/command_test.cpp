@@ -264,6 +264,7 @@ TEST_P(HostBadInput, GivesOneLineAndExitStatus) {
     foreign.fxID = 0x477A5062;
     auto file = fxp::write(foreign);
     writeBytes(path("truncated.fxp"), std::vector<std::uint8_t>(file.begin(), file.begin() + 50));
+    writeBytes(path("empty.fxp"), std::vector<std::uint8_t>{});
     file[59] = 200;  // chunkSize 200 in a file that holds 4
     writeBytes(path("bigchunk.fxp"), file);
 
@@ -300,6 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"missing_audio", {"render", "{probe}", "{dir}/none.wav", kOut}, {}, 1, "cannot read audio file"},
         BadInput{"truncated_fxp", {"render", "{probe}", "{stereo}", kOut, "--state", "{dir}/truncated.fxp"}, {}, 1,
                  "damaged preset"},
+        BadInput{"empty_fxp", {"render", "{probe}", "{stereo}", kOut, "--state", "{dir}/empty.fxp"}, {}, 1,
+                 "not a VST preset: only 0 bytes"},
         BadInput{"chunk_larger_than_file", {"state", "show", "{dir}/bigchunk.fxp"}, {}, 1,
                  "chunkSize 200 is larger than the 4 bytes"},
         BadInput{"foreign_fxp", {"render", "{probe}", "{stereo}", kOut, "--state", "{dir}/foreign.fxp"}, {}, 1,
@@ -332,6 +335,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"curve_levels_the_wrong_way", {"curve", "{probe}", "--from", "0", "--to", "-10"}, {}, 2,
                  "curve: --from (0 dBFS) must lie below --to (-10 dBFS)"},
         BadInput{"curve_one_point", {"curve", "{probe}", "--points", "1"}, {}, 2, "--points: '1' is outside 2 .. 100000"},
+        BadInput{"curve_plot_from_alone", {"curve", "{probe}", "--plot-from", "-72"}, {}, 2,
+                 "curve: --plot-from and --plot-to go together"},
+        BadInput{"curve_plot_range_the_wrong_way", {"curve", "{probe}", "--plot-from", "0", "--plot-to", "-72"}, {}, 2,
+                 "curve: --plot-from (0 dBFS) must lie below --plot-to (-72 dBFS)"},
         BadInput{"curve_unknown_method", {"curve", "{probe}", "--method", "rms"}, {}, 2, "'rms' is neither dc nor sine"},
         BadInput{"curve_frequency_above_nyquist", {"curve", "{probe}", "--method", "sine", "--freq", "24000"}, {}, 2,
                  "must lie below half the sample rate (22050 Hz)"},
