@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes the release archives from the built modules, the committed presets and the manual:
-#   Grizzlewick-<version>-windows.zip     both DLLs (and Grizzlewick.vst3 once built)
-#   Grizzlewick-<version>-linux.tar.gz    the .so (and grizzlewick.lv2, Grizzlewick.vst3 once built)
+#   Grizzlewick-<version>-windows.zip     both DLLs (and Grizzlewick.vst3, windows-x64/Grizzlewick.clap
+#                                         and windows-x86/Grizzlewick.clap once built)
+#   Grizzlewick-<version>-linux.tar.gz    the .so (and grizzlewick.lv2, Grizzlewick.vst3,
+#                                         Grizzlewick.clap once built)
 #   Grizzlewick-<version>-linux-aarch64.tar.gz
-#                                         the same for 64-bit ARM, from dist/linux-aarch64/ (the
-#                                         one Grizzlewick.vst3, which holds every target's binary)
+#                                         the same for 64-bit ARM, from dist/linux-aarch64/ (with
+#                                         the one Grizzlewick.vst3, which holds every target's binary)
 #   Grizzlewick-<version>-SHA256SUMS      their SHA-256 sums, for `sha256sum -c`
 # Each archive holds one folder of its own name with the modules, presets/ (the .fxp files, and
 # with the VST 3 bundle its preset files under presets/vst3/Ostrolume/Grizzlewick/; the LV2
@@ -59,10 +61,12 @@ common() {
   cp "$root/THIRD-PARTY.md" "$root/CHANGELOG.md" "$dir/"
 }
 
-bundle() {  # DEST NAME [FROM]: copies a bundle folder from FROM (dist) when it has been built; true if it was
+bundle() {  # DEST PATH [FROM]: copies a bundle folder or a module (a path under FROM, by default
+            # dist) when it has been built; true if it was
   local from=${3:-$dist}
-  if [ -d "$from/$2" ]; then
-    cp -r "$from/$2" "$1/"
+  if [ -e "$from/$2" ]; then
+    mkdir -p "$1/$(dirname "$2")"
+    cp -r "$from/$2" "$1/$2"
     return 0
   fi
   return 1
@@ -78,8 +82,9 @@ win="Grizzlewick-$version-windows"
 mkdir -p "$work/$win"
 cp "$dist/Grizzlewick.dll" "$dist/Grizzlewick-x64.dll" "$work/$win/"
 common "$work/$win" LICENSE.txt
-vst3=0
+vst3=0 clap=0
 vst3_bundle "$work/$win" && vst3=1
+bundle "$work/$win" windows-x64/Grizzlewick.clap && bundle "$work/$win" windows-x86/Grizzlewick.clap && clap=1
 {
   echo "Grizzlewick $version for Windows"
   echo
@@ -95,6 +100,15 @@ vst3_bundle "$work/$win" && vst3=1
     echo "  Grizzlewick.vst3      VST 3 hosts, 32 or 64 bit: copy the whole folder into"
     echo "                        C:\\Program Files\\Common Files\\VST3 (64-bit hosts) or"
     echo "                        C:\\Program Files (x86)\\Common Files\\VST3 (32-bit hosts)"
+  fi
+  if [ $clap = 1 ]; then
+    echo "  windows-x64\\Grizzlewick.clap"
+    echo "                        64-bit CLAP hosts: the file, without its folder, into"
+    echo "                        C:\\Program Files\\Common Files\\CLAP"
+    echo "  windows-x86\\Grizzlewick.clap"
+    echo "                        32-bit CLAP hosts: the file, without its folder, into"
+    echo "                        C:\\Program Files (x86)\\Common Files\\CLAP on 64-bit Windows,"
+    echo "                        C:\\Program Files\\Common Files\\CLAP on 32-bit Windows"
   fi
   echo
   echo "Is my host 32 or 64 bit? A host installed under C:\\Program Files (x86) is 32 bit, one"
@@ -121,20 +135,22 @@ vst3_bundle "$work/$win" && vst3=1
   echo "THIRD-PARTY.md."
 } | sed 's/$/\r/' > "$work/$win/INSTALL.txt"  # Windows line ends, for every editor there
 
-# A Linux archive: its name, the folder its VST 2.4 module and LV2 bundle come from, the
-# processor they are built for as INSTALL.txt names it, and the word `file` shows for it.
+# A Linux archive: its name, the folder its VST 2.4 module, LV2 bundle and CLAP module come
+# from, the processor they are built for as INSTALL.txt names it, and what `uname -m` and
+# `file` say for it.
 linux_archive() {
-  local name=$1 from=$2 processor=$3 file_says=$4 lv2=0 vst3=0
+  local name=$1 from=$2 processor=$3 machine=$4 file_says=$5 lv2=0 vst3=0 clap=0
   mkdir -p "$work/$name"
   cp "$from/Grizzlewick.so" "$work/$name/"
   common "$work/$name" LICENSE
   bundle "$work/$name" grizzlewick.lv2 "$from" && lv2=1
+  bundle "$work/$name" Grizzlewick.clap "$from" && clap=1
   vst3_bundle "$work/$name" && vst3=1
   {
     echo "Grizzlewick $version for Linux ($processor)"
     echo
     echo "Needs glibc 2.28 or later (Debian 10, Ubuntu 18.10, RHEL 8 or newer) and libX11."
-    echo "This archive is for $processor systems: \`uname -m\` prints ${file_says%% *}."
+    echo "This archive is for $processor systems: \`uname -m\` prints $machine."
     echo
     echo "Copy the file for your host into the folder it scans for plug-ins, then let the host"
     echo "rescan:"
@@ -143,6 +159,10 @@ linux_archive() {
     echo "                        or a folder in VST_PATH"
     if [ $vst3 = 1 ]; then
       echo "  Grizzlewick.vst3      VST 3 hosts: the whole folder into ~/.vst3 or /usr/lib/vst3"
+    fi
+    if [ $clap = 1 ]; then
+      echo "  Grizzlewick.clap      CLAP hosts: ~/.clap (for you) or /usr/lib/clap (for everyone),"
+      echo "                        or a folder in CLAP_PATH"
     fi
     if [ $lv2 = 1 ]; then
       echo "  grizzlewick.lv2       LV2 hosts: the whole folder into ~/.lv2 or /usr/lib/lv2,"
@@ -153,9 +173,10 @@ linux_archive() {
     echo "  mkdir -p ~/.vst && cp Grizzlewick.so ~/.vst/"
     [ $vst3 = 0 ] || echo "  mkdir -p ~/.vst3 && cp -r Grizzlewick.vst3 ~/.vst3/"
     [ $lv2 = 0 ] || echo "  mkdir -p ~/.lv2 && cp -r grizzlewick.lv2 ~/.lv2/"
+    [ $clap = 0 ] || echo "  mkdir -p ~/.clap && cp Grizzlewick.clap ~/.clap/"
     echo
     echo "Is my host right for it? file -L \"\$(command -v HOST)\" says \"ELF 64-bit\" and"
-    echo "\"${file_says#* }\" for a host that loads these modules."
+    echo "\"$file_says\" for a host that loads these modules."
     echo
     echo "Presets: presets/*.fxp, for the preset menu of VST 2.4 hosts."
     if [ $vst3 = 1 ]; then
@@ -178,19 +199,19 @@ linux_archive() {
 }
 
 linux="Grizzlewick-$version-linux"
-linux_archive "$linux" "$dist" "64-bit x86" "x86_64 x86-64"
+linux_archive "$linux" "$dist" "64-bit x86" x86_64 x86-64
 archives=("$win.zip" "$linux.tar.gz")
 # The aarch64 editions, when the build made them (dist/linux-aarch64/).
 arm="Grizzlewick-$version-linux-aarch64"
 if [ -e "$dist/linux-aarch64/Grizzlewick.so" ]; then
-  linux_archive "$arm" "$dist/linux-aarch64" "64-bit ARM" "aarch64 ARM aarch64"
+  linux_archive "$arm" "$dist/linux-aarch64" "64-bit ARM" aarch64 "ARM aarch64"
   archives+=("$arm.tar.gz")
 fi
 
 # Modes and dates that do not depend on who packs, or when.
 find "$work" -type d -exec chmod 755 {} +
 find "$work" -type f -exec chmod 644 {} +
-find "$work" -type f \( -name '*.so' -o -name '*.dll' -o -name '*.vst3' \) -exec chmod 755 {} +
+find "$work" -type f \( -name '*.so' -o -name '*.dll' -o -name '*.vst3' -o -name '*.clap' \) -exec chmod 755 {} +
 find "$work" -exec touch -h -d "@$epoch" {} +
 
 mkdir -p "$out"

@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra python3 python3-pil
   lmms:i386 lmms-vst-server:i386 ardour dpf-plugins-vst
   lv2-dev liblilv-dev lilv-utils serdi jalv jackd2 x11-utils
+  qtractor  # its CLAP scanner, qtractor_plugin_scan, indexes Grizzlewick.clap in the tests
   # The aarch64 editions: the cross compiler, qemu to run its programs, and the arm64 libraries
   # they and the ARM lv2apply (unpacked below) load (foreign architecture arm64).
   g++-aarch64-linux-gnu qemu-user libx11-dev:arm64 libxtst-dev:arm64 liblilv-dev:arm64 libsndfile1-dev:arm64

@@ -6,16 +6,18 @@
 # INSTALL.txt whose folders are the manual's and whose files are there, and the manual as
 # Markdown and as HTML (made from the committed Markdown) whose links and pictures all resolve
 # there.
-# Usage: check_archives.sh ROOT DIST MODULE_CHECK VST3_CHECK
-#            [WIN32_MODULE_CHECK.exe WIN64_MODULE_CHECK.exe WIN32_VST3_CHECK.exe WIN64_VST3_CHECK.exe]
+# Usage: check_archives.sh ROOT DIST MODULE_CHECK VST3_CHECK CLAP_CHECK
+#            [WIN32_MODULE_CHECK.exe WIN64_MODULE_CHECK.exe WIN32_VST3_CHECK.exe WIN64_VST3_CHECK.exe
+#             WIN32_CLAP_CHECK.exe WIN64_CLAP_CHECK.exe]
 # (the .exe checkers run under wine with the environment this script is given; without them the
 # Windows modules are compared with the built ones but not loaded). When the aarch64 editions
 # are built (DIST/linux-aarch64), their archive is checked too, its modules loaded by the
 # aarch64 checkers and lilv tools the environment names, run under qemu-aarch64:
 # AARCH64_MODULE_CHECK, AARCH64_VST3_CHECK, AARCH64_LILV_TOOLS (a folder).
 set -euo pipefail
-root=$1 dist=$2 module_check=$3 vst3_check=$4
-win32_check=${5:-} win64_check=${6:-} win32_vst3_check=${7:-} win64_vst3_check=${8:-}
+root=$1 dist=$2 module_check=$3 vst3_check=$4 clap_check=$5
+win32_check=${6:-} win64_check=${7:-} win32_vst3_check=${8:-} win64_vst3_check=${9:-}
+win32_clap_check=${10:-} win64_clap_check=${11:-}
 source "$(dirname "$0")/checks.sh"
 flags=31  # editor, replacing, program chunks
 
@@ -88,6 +90,14 @@ check_bundle() {
   fi
 }
 
+# A module built into dist (or FROM) goes into the archive at the same place, and loads from there.
+check_module() {
+  local dir=$1 name=$2 check=$3 from=${4:-$dist}
+  [ -f "$from/$name" ] || return 0
+  cmp -s "$from/$name" "$dir/$name" || fail "$(basename "$dir"): $name is not the built module"
+  [ -z "$check" ] || run_check "$name" "$check" "$dir/$name" identity
+}
+
 # Runs a checker, under wine for a Windows one and under qemu for an aarch64 one; its output
 # only when it fails.
 run_check() {
@@ -120,6 +130,8 @@ if [ -d "$win/Grizzlewick.vst3" ]; then
     [ -z "$check" ] || run_check "Grizzlewick.vst3 (${pair%%:*}-bit Windows)" "$check" "$win/Grizzlewick.vst3" identity
   done
 fi
+check_module "$win" windows-x86/Grizzlewick.clap "$win32_clap_check"
+check_module "$win" windows-x64/Grizzlewick.clap "$win64_clap_check"
 
 mkdir "$work/linux"
 (cd "$work/linux" && tar -xzf "$tar_file")
@@ -162,6 +174,7 @@ check_lv2_bundle() {
   [ "$presets" -eq 6 ] || fail "lv2info finds $presets presets in $(basename "$dir")/grizzlewick.lv2, not 6"
 }
 
+check_module "$linux" Grizzlewick.clap "$clap_check"
 check_bundle "$linux" grizzlewick.lv2
 [ ! -d "$linux/grizzlewick.lv2" ] || check_lv2_bundle "$linux"
 
@@ -181,6 +194,7 @@ if [ -d "$dist/linux-aarch64" ]; then
   check_bundle "$arm" grizzlewick.lv2 "$dist/linux-aarch64"
   [ -d "$arm/grizzlewick.lv2" ] || fail "the aarch64 archive holds no grizzlewick.lv2"
   check_lv2_bundle "$arm" "${AARCH64_LILV_TOOLS:?}"
+  check_module "$arm" Grizzlewick.clap "${AARCH64_CLAP_CHECK:-}" "$dist/linux-aarch64"
 fi
 
 finish "archives of version $version complete"
