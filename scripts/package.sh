@@ -136,10 +136,10 @@ bundle "$work/$win" windows-x64/Grizzlewick.clap && bundle "$work/$win" windows-
 } | sed 's/$/\r/' > "$work/$win/INSTALL.txt"  # Windows line ends, for every editor there
 
 # A Linux archive: its name, the folder its VST 2.4 module, LV2 bundle and CLAP module come
-# from, the processor they are built for as INSTALL.txt names it, and what `uname -m` and
-# `file` say for it.
+# from, the processor they are built for as INSTALL.txt names it, and what
+# `dpkg --print-architecture`, `uname -m` and `file` say for it.
 linux_archive() {
-  local name=$1 from=$2 processor=$3 machine=$4 file_says=$5 lv2=0 vst3=0 clap=0
+  local name=$1 from=$2 processor=$3 architecture=$4 machine=$5 file_says=$6 lv2=0 vst3=0 clap=0
   mkdir -p "$work/$name"
   cp "$from/Grizzlewick.so" "$work/$name/"
   common "$work/$name" LICENSE
@@ -150,7 +150,8 @@ linux_archive() {
     echo "Grizzlewick $version for Linux ($processor)"
     echo
     echo "Needs glibc 2.28 or later (Debian 10, Ubuntu 18.10, RHEL 8 or newer) and libX11."
-    echo "This archive is for $processor systems: \`uname -m\` prints $machine."
+    echo "This archive is for $processor systems: \`dpkg --print-architecture\` prints $architecture"
+    echo "(on other systems \`uname -m\` prints $machine)."
     echo
     echo "Copy the file for your host into the folder it scans for plug-ins, then let the host"
     echo "rescan:"
@@ -199,12 +200,12 @@ linux_archive() {
 }
 
 linux="Grizzlewick-$version-linux"
-linux_archive "$linux" "$dist" "64-bit x86" x86_64 x86-64
+linux_archive "$linux" "$dist" "64-bit x86" amd64 x86_64 x86-64
 archives=("$win.zip" "$linux.tar.gz")
 # The aarch64 editions, when the build made them (dist/linux-aarch64/).
 arm="Grizzlewick-$version-linux-aarch64"
 if [ -e "$dist/linux-aarch64/Grizzlewick.so" ]; then
-  linux_archive "$arm" "$dist/linux-aarch64" "64-bit ARM" aarch64 "ARM aarch64"
+  linux_archive "$arm" "$dist/linux-aarch64" "64-bit ARM" arm64 aarch64 "ARM aarch64"
   archives+=("$arm.tar.gz")
 fi
 

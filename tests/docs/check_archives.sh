@@ -13,7 +13,7 @@
 # Windows modules are compared with the built ones but not loaded). When the aarch64 editions
 # are built (DIST/linux-aarch64), their archive is checked too, its modules loaded by the
 # aarch64 checkers and lilv tools the environment names, run under qemu-aarch64:
-# AARCH64_MODULE_CHECK, AARCH64_VST3_CHECK, AARCH64_LILV_TOOLS (a folder).
+# AARCH64_MODULE_CHECK, AARCH64_VST3_CHECK, AARCH64_CLAP_CHECK, AARCH64_LILV_TOOLS (a folder).
 set -euo pipefail
 root=$1 dist=$2 module_check=$3 vst3_check=$4 clap_check=$5
 win32_check=${6:-} win64_check=${7:-} win32_vst3_check=${8:-} win64_vst3_check=${9:-}
@@ -194,7 +194,7 @@ if [ -d "$dist/linux-aarch64" ]; then
   check_bundle "$arm" grizzlewick.lv2 "$dist/linux-aarch64"
   [ -d "$arm/grizzlewick.lv2" ] || fail "the aarch64 archive holds no grizzlewick.lv2"
   check_lv2_bundle "$arm" "${AARCH64_LILV_TOOLS:?}"
-  check_module "$arm" Grizzlewick.clap "${AARCH64_CLAP_CHECK:-}" "$dist/linux-aarch64"
+  check_module "$arm" Grizzlewick.clap "${AARCH64_CLAP_CHECK:?}" "$dist/linux-aarch64"
 fi
 
 finish "archives of version $version complete"

@@ -2,7 +2,7 @@
 # Checks that a module needs no library the reference module does not (the other plug-in
 # formats' modules against the VST 2.4 module of the same target): the same system libraries
 # or fewer, so that a machine that runs the one runs the other.
-# Usage: check_imports_like.sh linux|win32|win64 MODULE REFERENCE
+# Usage: check_imports_like.sh linux|linux-aarch64|win32|win64 MODULE REFERENCE
 set -euo pipefail
 kind=$1
 module=$2
@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
 for f in "$module" "$reference"; do [ -f "$f" ] || fail "no module at $f"; done
 imports() {
   case "$kind" in
-    linux) readelf -d "$1" | awk '/NEEDED/{gsub(/[][]/,"",$NF); print $NF}' | sort -u ;;
+    linux|linux-aarch64) readelf -d "$1" | awk '/NEEDED/{gsub(/[][]/,"",$NF); print $NF}' | sort -u ;;
     win32) i686-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/{print tolower($3)}' | sort -u ;;
     win64) x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/{print tolower($3)}' | sort -u ;;
     *) fail "unknown kind $kind" ;;
