@@ -1,5 +1,4 @@
 #include <dlfcn.h>
-#include <malloc.h>
 
 #include "tools/module_loader.h"
 
@@ -21,11 +20,6 @@ LoadedModule loadModule(const char* path) {
 void unloadModule(LoadedModule& m) {
     if (m.handle) dlclose(m.handle);
     m.handle = nullptr;
-}
-
-std::size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
 }
 
 }  // namespace grizzlewick::tools
