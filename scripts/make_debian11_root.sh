@@ -5,6 +5,7 @@
 # second run costs nothing. Run as root (called by scripts/setup.sh).
 # Usage: scripts/make_debian11_root.sh [ROOT]   (default $GRZ_DEBIAN11_ROOT or /var/lib/grizzlewick/debian11)
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 root=${1:-${GRZ_DEBIAN11_ROOT:-/var/lib/grizzlewick/debian11}}
 # Debian 11's own tools the tests run, and what the modules need beyond the C library.
 packages=lilv-utils,g++,libx11-6
@@ -20,40 +21,27 @@ fail() {
 [ "$(id -u)" -eq 0 ] || fail "run as root (debootstrap and chroot need it)"
 command -v debootstrap >/dev/null || fail "debootstrap is not installed (scripts/setup.sh installs it)"
 
-# The archive this machine installs its own packages from: the first source of the installed
-# release's suite, from the deb822 files or the one-line lists. Debian's archives carry every
-# supported release side by side, so the same address serves Debian 11.
+# The archive this machine installs its own packages from: the first apt source of the
+# installed release's suite, read as scripts/deb_src_entries.py reads apt's sources (one-line
+# and deb822), through its proxy if apt has one. Debian's archives carry every supported release
+# side by side, so the same address serves Debian 11.
 archive_uri() {
-  local codename
+  local codename list parts
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
   [ -n "$codename" ] || return 1
-  {
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] || continue
-      awk -v suite="$codename" '
-        function flush() {
-          if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ") && uris != "") {
-            split(uris, u, " "); print u[1]
-          }
-          types = ""; suites = ""; uris = ""
-        }
-        /^[ \t]*$/ { flush(); next }
-        /^#/ { next }
-        tolower($1) == "types:" { $1 = ""; types = $0 }
-        tolower($1) == "uris:" { $1 = ""; sub(/^ +/, ""); uris = $0 }
-        tolower($1) == "suites:" { $1 = ""; sub(/^ +/, ""); suites = $0 }
-        END { flush() }' "$f"
-    done
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [ -f "$f" ] || continue
-      # deb [options] URI SUITE COMPONENT...
-      sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$f" | awk -v suite="$codename" '$1 == "deb" && $3 == suite { print $2 }'
-    done
-  } | head -n 1
+  eval "$(apt-config shell list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d)"
+  python3 "$here/deb_src_entries.py" --list "$list" --parts "$parts" | awk -v suite="$codename" '
+    function pick() { if (!found && uri != "" && (" " suites " ") ~ (" " suite " ")) { print uri; found = 1 } }
+    /^$/ { pick(); uri = ""; suites = ""; next }
+    /^URIs:/ { uri = $2 }
+    /^Suites:/ { suites = $0; sub(/^Suites:/, "", suites) }
+    END { pick() }'
 }
+eval "$(apt-config shell http_proxy Acquire::http::Proxy)"
+if [ -n "${http_proxy:-}" ]; then export http_proxy; fi
 
 uri=$(archive_uri) || true
-[ -n "$uri" ] || fail "found no Debian archive in /etc/apt/sources.list or /etc/apt/sources.list.d/"
+[ -n "$uri" ] || fail "found no Debian archive of this release in apt's sources"
 
 # Two set-ups at once (two worktrees) make it once: the second waits for the first.
 mkdir -p "$(dirname "$root")"

@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra python3 python3-pil
   lmms:i386 lmms-vst-server:i386 ardour dpf-plugins-vst
   lv2-dev liblilv-dev lilv-utils serdi jalv jackd2 x11-utils
+  debootstrap  # the Debian 11 root the Linux modules are tried in (make_debian11_root.sh)
 )
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -76,4 +77,10 @@ if [ ! -f "$BENCHMARK_SRC/CMakeLists.txt" ]; then
   else
     echo "setup.sh: could not fetch Google Benchmark's source: no 32-bit Windows benchmark" >&2
   fi
+fi
+
+# The Debian 11 system the old-system tests run the Linux modules in, made once. Without it the
+# rest of the set-up still stands; those tests fail and say how to make it.
+if ! bash "$root/scripts/make_debian11_root.sh"; then
+  echo "setup.sh: could not make the Debian 11 root: the Debian11_* tests will fail" >&2
 fi

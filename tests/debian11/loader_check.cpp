@@ -8,6 +8,8 @@
 //   loader_check VST2_MODULE VST3_BUNDLE GOLDEN_DIGEST
 //
 // One line per check; exit 0 when all pass, 1 on a failure, 2 on a bad command line.
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/loaded_object.h"
 #include "tests/support/check_report.h"
 #include "tests/vst3/bundle_loader.h"
 #include "tests/vst3/component_instance.h"
@@ -29,15 +32,25 @@ extern "C" void* __libc_malloc(std::size_t size);
 namespace grizzlewick::testing {
 namespace {
 
-std::atomic<bool> refuseAllocations{false};
+// While set, the allocations code inside this mapping asks for are refused; the C library's
+// own (the thread's storage for the module, made when the module first touches it) are not.
+std::atomic<bool> refusing{false};
+LoadedObject refusedModule;
+
+bool refusedCaller(const void* caller) {
+    const auto at = reinterpret_cast<std::uintptr_t>(caller);
+    return at >= reinterpret_cast<std::uintptr_t>(refusedModule.mapStart) &&
+           at < reinterpret_cast<std::uintptr_t>(refusedModule.mapEnd);
+}
 
 }  // namespace
 }  // namespace grizzlewick::testing
 
 // Every allocation of the process, the modules' included (their runtime's operator new calls
-// malloc through the global scope, where this comes first): glibc's own, or none while refused.
+// malloc through the global scope, where this comes first): glibc's own, unless refused.
 extern "C" void* malloc(std::size_t size) noexcept {
-    if (grizzlewick::testing::refuseAllocations.load(std::memory_order_relaxed)) {
+    using namespace grizzlewick::testing;
+    if (refusing.load(std::memory_order_relaxed) && refusedCaller(__builtin_return_address(0))) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -49,12 +62,14 @@ namespace {
 
 constexpr int kParams = 9;
 
-// Calls `make` with every allocation refused: what it makes must fail cleanly.
+// Calls `make` with every allocation of the module that holds `entry` refused: what it makes
+// must fail cleanly.
 template <typename Make>
-auto withAllocationsRefused(Make make) {
-    refuseAllocations = true;
+auto withAllocationsRefused(const void* entry, Make make) {
+    if (!findLoadedObject(entry, refusedModule)) refusedModule = LoadedObject{};
+    refusing = true;
     auto made = make();
-    refuseAllocations = false;
+    refusing = false;
     return made;
 }
 
@@ -107,10 +122,13 @@ std::vector<unsigned char> checkVst2(const char* path, std::uint64_t golden) {
         }
     }
 
-    vst::AEffect* refused = withAllocationsRefused([&] { return m.vstPluginMain(tools::quietHost); });
+    vst::AEffect* refused = withAllocationsRefused(reinterpret_cast<const void*>(m.vstPluginMain),
+                                                   [&] { return m.vstPluginMain(tools::quietHost); });
     check(refused == nullptr, "VST 2.4: out of memory, the entry point catches the exception and makes no effect");
-    Vst2Effect after(m.vstPluginMain);
-    check(after.e != nullptr, "VST 2.4: an effect again once memory is back");
+    {
+        Vst2Effect after(m.vstPluginMain);
+        check(after.e != nullptr, "VST 2.4: an effect again once memory is back");
+    }
     tools::unloadModule(m);
     return saved;
 }
@@ -177,11 +195,12 @@ void checkVst3(const char* path, std::uint64_t golden, const std::vector<unsigne
     }
 
     void* made = nullptr;
-    const tresult refused = withAllocationsRefused(
-        [&] { return bundle.factory->createInstance(info.cid, IComponent::iid.data(), &made); });
+    const tresult refused = withAllocationsRefused(dlsym(bundle.handle, "GetPluginFactory"), [&] { return bundle.factory->createInstance(info.cid, IComponent::iid.data(), &made); });
     check(refused == kOutOfMemory && made == nullptr, "VST 3: out of memory, the factory catches the exception and makes nothing");
-    ComponentInstance after(bundle.factory, info.cid);
-    check(after.valid(), "VST 3: an instance again once memory is back");
+    {
+        ComponentInstance after(bundle.factory, info.cid);
+        check(after.valid(), "VST 3: an instance again once memory is back");
+    }
     check(unloadBundle(bundle), "VST 3: the module is left");
 }
 
