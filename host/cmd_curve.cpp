@@ -1,4 +1,5 @@
 // `curve MODULE`: the plug-in's static transfer curve, as CSV or as a plot.
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -53,12 +54,17 @@ const char* const kHelp =
     "  --rate HZ                   the sample rate told to the plug-in (default 44100)\n"
     "  --block N                   frames per processReplacing call (default 512)\n"
     "  --title TEXT                the plot's title (default: effect and program name)\n"
+    "  --subtitle TEXT             the plot's line under the title (default: how it was measured)\n"
+    "  --plot-from DB, --plot-to DB\n"
+    "                              the plot's output axis (default: fitted to the curve;\n"
+    "                              -200 .. 40), to draw several curves on one scale\n"
     "  --out FILE.csv|FILE.png     write the CSV or the plot (800 x 600) to a file; repeatable;\n"
     "                              without it the CSV goes to stdout. Files are written whole or\n"
     "                              not at all, and may not be the --state file or MODULE.\n";
 
 struct Options {
-    std::string module, state, title;
+    std::string module, state;
+    PlotOptions plot;
     std::vector<ParamAssignment> sets;
     std::vector<std::string> outs;
     CurveSettings curve;
@@ -79,6 +85,11 @@ void check(const Options& o) {
     if (!(o.curve.fromDb < o.curve.toDb))
         throw UsageError("curve: --from (" + number(o.curve.fromDb) + " dBFS) must lie below --to (" +
                          number(o.curve.toDb) + " dBFS)");
+    if (std::isnan(o.plot.outputFromDb) != std::isnan(o.plot.outputToDb))
+        throw UsageError("curve: --plot-from and --plot-to go together");
+    if (!(o.plot.outputFromDb < o.plot.outputToDb) && !std::isnan(o.plot.outputFromDb))
+        throw UsageError("curve: --plot-from (" + number(o.plot.outputFromDb) + " dBFS) must lie below --plot-to (" +
+                         number(o.plot.outputToDb) + " dBFS)");
     if (!(o.curve.frequency < o.rate / 2.0))
         throw UsageError("curve: --freq (" + number(o.curve.frequency) + " Hz) must lie below half the sample rate (" +
                          number(o.rate / 2.0) + " Hz)");
@@ -109,7 +120,12 @@ bool parse(const Args& args, Options& o) {
         else if (takeOption(args, i, "--settle", v)) o.curve.settleSeconds = parseNumberIn(v, "--settle", 0.0, 60.0, " s");
         else if (takeOption(args, i, "--rate", v)) o.rate = parseRate(v);
         else if (takeOption(args, i, "--block", v)) o.block = parseBlock(v);
-        else if (takeOption(args, i, "--title", v)) o.title = v;
+        else if (takeOption(args, i, "--title", v)) o.plot.title = v;
+        else if (takeOption(args, i, "--subtitle", v)) o.plot.subtitle = v;
+        else if (takeOption(args, i, "--plot-from", v))
+            o.plot.outputFromDb = parseNumberIn(v, "--plot-from", -200.0, 40.0, " dBFS");
+        else if (takeOption(args, i, "--plot-to", v))
+            o.plot.outputToDb = parseNumberIn(v, "--plot-to", -200.0, 40.0, " dBFS");
         else if (takeOption(args, i, "--out", v)) o.outs.push_back(v);
         else return false;
         return true;
@@ -118,16 +134,15 @@ bool parse(const Args& args, Options& o) {
     return true;
 }
 
-// The plug-in as the options set it, measured.
-Curve measure(const Options& o, std::string& title) {
+// The plug-in as the options set it, measured; the plot's title filled in.
+Curve measure(Options& o) {
     Plugin plugin(o.module, o.rate, o.block);
     plugin.requireReplacing();
     if (plugin.numInputs() <= 0) throw RunError("the plug-in has no inputs: it has no transfer curve");
     if (plugin.numOutputs() <= 0) throw RunError("the plug-in has no outputs");
     if (!o.state.empty()) applyPreset(plugin, loadPresetFile(o.state));
     applyAssignments(plugin, o.sets);
-    title = o.title;
-    if (title.empty()) title = printable(plugin.effectName()) + " - " + printable(plugin.programName());
+    if (o.plot.title.empty()) o.plot.title = printable(plugin.effectName()) + " - " + printable(plugin.programName());
     plugin.resume();
     Curve curve = measureCurve(plugin, o.curve, o.rate, o.block);
     plugin.suspend();
@@ -141,14 +156,13 @@ int runCurve(const Args& args) {
     if (!parse(args, o)) return 0;
     std::vector<std::unique_ptr<OutputFile>> files;  // opened first: a missing folder fails at once
     for (const auto& out : o.outs) files.push_back(std::make_unique<OutputFile>(out));
-    std::string title;
-    const Curve curve = measure(o, title);
+    const Curve curve = measure(o);
     if (o.outs.empty()) {
         std::fputs(curveCsv(curve).c_str(), stdout);
         return 0;
     }
     for (const auto& out : files) {
-        if (isPng(out->path())) writePng(*out, plotCurve(curve, title));
+        if (isPng(out->path())) writePng(*out, plotCurve(curve, o.plot));
         else writeWholeFile(*out, curveCsv(curve));
     }
     std::string written;

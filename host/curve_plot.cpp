@@ -16,12 +16,15 @@ namespace grizzlewick::host {
 
 namespace {
 
-// The colour map: 0 background, 1 frame and text, 2 grid and reference, then the channels.
+// The colour map: 0 background, 1 frame and text, 2 grid, then the channels, then the
+// reference (darker than the grid, so that it shows on top of a curve).
 const unsigned char kColours[][3] = {
     {255, 255, 255}, {0, 0, 0}, {190, 190, 190}, {31, 87, 180}, {200, 40, 40}, {30, 150, 60}, {220, 130, 0},
+    {105, 105, 105},
 };
 constexpr int kFirstChannelColour = 3;
 constexpr int kChannelColours = 4;
+constexpr int kReferenceColour = 7;
 
 // PLplot ends the process on an error of its own: leave one line and no temporary file.
 extern "C" int onPlotError(PLCHAR_VECTOR message) {
@@ -58,8 +61,11 @@ struct Range {
 double tickFor(double span) { return span <= 96.0 ? 6.0 : span <= 192.0 ? 12.0 : 24.0; }
 
 // Output levels from the lowest input level up (or lower, to show a curve that falls below
-// it, by at most 60 dB), in whole 6 dB; silence is drawn at the bottom.
-Range outputRange(const Curve& curve) {
+// it, by at most 60 dB), in whole 6 dB; silence is drawn at the bottom. A range the caller
+// fixed is taken as it is.
+Range outputRange(const Curve& curve, const PlotOptions& options) {
+    if (std::isfinite(options.outputFromDb) && std::isfinite(options.outputToDb))
+        return {options.outputFromDb, options.outputToDb};
     double low = curve.settings.fromDb, high = curve.settings.toDb;
     for (const CurvePoint& p : curve.points)
         for (double y : p.outputs) {
@@ -71,57 +77,67 @@ Range outputRange(const Curve& curve) {
     return {6.0 * std::floor(low / 6.0), 6.0 * std::ceil(high / 6.0)};
 }
 
-void drawLines(const Curve& curve, const Range& y, std::vector<std::string>& labels, std::vector<PLINT>& colours,
-               std::vector<PLINT>& styles) {
+struct LineStyle {
+    PLINT colour, style;
+    PLFLT width;
+};
+
+// The first channel wide and solid, the others narrower and dashed, and the reference thin
+// and dashed: drawn in that order, each stays visible where it lies on another.
+LineStyle channelStyle(std::size_t c) {
+    const auto colour = static_cast<PLINT>(kFirstChannelColour + c % kChannelColours);
+    return c == 0 ? LineStyle{colour, 1, 3.0} : LineStyle{colour, 2, 1.5};
+}
+const LineStyle kReferenceStyle{kReferenceColour, 3, 1.0};
+
+void drawLines(const Curve& curve, const Range& y, std::vector<std::string>& labels, std::vector<LineStyle>& styles) {
     const auto n = static_cast<PLINT>(curve.points.size());
-    std::vector<PLFLT> xs, ys;
+    std::vector<PLFLT> xs, ys(curve.points.size());
     for (const CurvePoint& p : curve.points) xs.push_back(p.inputDb);
-    // The reference, dashed grey: output = input.
-    plcol0(2);
-    pllsty(2);
-    plwidth(1.0);
-    ys = xs;
-    for (PLFLT& v : ys) v = std::clamp(v, y.low, y.high);
-    plline(n, xs.data(), ys.data());
+    const auto line = [&](const LineStyle& s) {
+        plcol0(s.colour);
+        pllsty(s.style);
+        plwidth(s.width);
+        plline(n, xs.data(), ys.data());
+        styles.push_back(s);
+    };
     const std::size_t channels = curve.points.empty() ? 0 : curve.points.front().outputs.size();
     for (std::size_t c = 0; c < channels; ++c) {
-        const auto colour = static_cast<PLINT>(kFirstChannelColour + c % kChannelColours);
-        const PLINT style = c % 2 == 0 ? 1 : 2;  // a second channel on top of the first stays visible
         for (std::size_t k = 0; k < curve.points.size(); ++k) {
             const double db = levelDb(curve.points[k].outputs[c]);
             ys[k] = std::isnan(db) ? y.low : std::clamp(db, y.low, y.high);
         }
-        plcol0(colour);
-        pllsty(style);
-        plwidth(2.0);
-        plline(n, xs.data(), ys.data());
+        line(channelStyle(c));
         labels.push_back("output " + std::to_string(c + 1) + (channels == 2 ? (c == 0 ? " (left)" : " (right)") : ""));
-        colours.push_back(colour);
-        styles.push_back(style);
     }
+    // The reference: output = input.
+    for (std::size_t k = 0; k < xs.size(); ++k) ys[k] = std::clamp(xs[k], y.low, y.high);
+    line(kReferenceStyle);
     labels.push_back("output = input");
-    colours.push_back(2);
-    styles.push_back(2);
 }
 
-void drawLegend(const std::vector<std::string>& labels, const std::vector<PLINT>& colours,
-                const std::vector<PLINT>& styles) {
+void drawLegend(const std::vector<std::string>& labels, const std::vector<LineStyle>& styles) {
     const auto n = static_cast<PLINT>(labels.size());
     std::vector<const char*> text;
     for (const auto& l : labels) text.push_back(l.c_str());
-    std::vector<PLINT> options(labels.size(), PL_LEGEND_LINE), textColours(labels.size(), 1);
-    std::vector<PLFLT> widths(labels.size(), 2.0);
+    std::vector<PLINT> options(labels.size(), PL_LEGEND_LINE), textColours(labels.size(), 1), colours, lineStyles;
+    std::vector<PLFLT> widths;
+    for (const LineStyle& s : styles) {
+        colours.push_back(s.colour);
+        lineStyles.push_back(s.style);
+        widths.push_back(s.width);
+    }
     PLFLT width = 0, height = 0;
     pllsty(1);
     pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX, PL_POSITION_LEFT | PL_POSITION_TOP, 0.02,
              0.02, 0.08, 0, 2, 1, 0, 0, n, options.data(), 1.0, 0.9, 1.8, 0.0, textColours.data(), text.data(),
-             nullptr, nullptr, nullptr, nullptr, colours.data(), styles.data(), widths.data(), nullptr, nullptr,
+             nullptr, nullptr, nullptr, nullptr, colours.data(), lineStyles.data(), widths.data(), nullptr, nullptr,
              nullptr, nullptr);
 }
 
 }  // namespace
 
-RgbImage plotCurve(const Curve& curve, const std::string& title) {
+RgbImage plotCurve(const Curve& curve, const PlotOptions& options) {
     requireCairoDriver();
     std::vector<unsigned char> rgba(static_cast<std::size_t>(kPlotWidth) * kPlotHeight * 4, 255);
     plsexit(onPlotError);
@@ -131,7 +147,7 @@ RgbImage plotCurve(const Curve& curve, const std::string& title) {
     for (PLINT i = 0; i < static_cast<PLINT>(sizeof kColours / sizeof kColours[0]); ++i)
         plscol0(i, kColours[i][0], kColours[i][1], kColours[i][2]);
     plinit();
-    const Range y = outputRange(curve);
+    const Range y = outputRange(curve, options);
     pladv(0);
     plvsta();
     plwind(curve.settings.fromDb, curve.settings.toDb, y.low, y.high);
@@ -142,14 +158,21 @@ RgbImage plotCurve(const Curve& curve, const std::string& title) {
     plcol0(1);
     plbox("bcnst", xTick, 0, "bcnstv", yTick, 0);
     pllab("input level (dBFS)", "output level (dBFS)", "");
-    plmtex("t", 2.2, 0.5, 0.5, plotText(title).c_str());
+    plmtex("t", 2.2, 0.5, 0.5, plotText(options.title).c_str());
     plschr(0.0, 0.8);
-    plmtex("t", 0.8, 0.5, 0.5, plotText(curveMethodText(curve)).c_str());
+    const std::string subtitle = options.subtitle.empty() ? curveMethodText(curve) : options.subtitle;
+    plmtex("t", 0.8, 0.5, 0.5, plotText(subtitle).c_str());
     plschr(0.0, 1.0);
     std::vector<std::string> labels;
-    std::vector<PLINT> colours, styles;
-    drawLines(curve, y, labels, colours, styles);
-    drawLegend(labels, colours, styles);
+    std::vector<LineStyle> styles;
+    drawLines(curve, y, labels, styles);
+    // Silence has no level in dB: it is drawn along the bottom edge, and said so there.
+    plcol0(1);
+    plschr(0.0, 0.7);
+    plptex(curve.settings.fromDb + 0.01 * (curve.settings.toDb - curve.settings.fromDb),
+           y.low + 0.025 * (y.high - y.low), 1.0, 0.0, 0.0, "silence: along the bottom edge");
+    plschr(0.0, 1.0);
+    drawLegend(labels, styles);
     plend();
 
     RgbImage image;

@@ -3,6 +3,7 @@
 // output = input for reference. The same curve always gives the same pixels. Main thread.
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "host/curve.h"
@@ -13,7 +14,16 @@ namespace grizzlewick::host {
 constexpr int kPlotWidth = 800;
 constexpr int kPlotHeight = 600;
 
+struct PlotOptions {
+    std::string title;
+    std::string subtitle;  // empty: how the curve was measured
+    // The output axis, dBFS; both NaN: fitted to the curve (in whole 6 dB). A fixed range
+    // draws several curves on the same scale.
+    double outputFromDb = std::numeric_limits<double>::quiet_NaN();
+    double outputToDb = std::numeric_limits<double>::quiet_NaN();
+};
+
 // RunError if PLplot cannot draw (its cairo driver missing).
-RgbImage plotCurve(const Curve& curve, const std::string& title);
+RgbImage plotCurve(const Curve& curve, const PlotOptions& options);
 
 }  // namespace grizzlewick::host

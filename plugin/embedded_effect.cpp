@@ -114,9 +114,12 @@ std::int32_t EmbeddedEffect::saveState(const void** data) {
 }
 
 bool EmbeddedEffect::restoreState(const void* data, std::int32_t size) {
+    // A preset file or project that is damaged or another plug-in's must not cost the user
+    // the settings they have, so it never reaches the effect, which would reset them.
+    if (!state::isReadable(static_cast<const unsigned char*>(data), size)) return false;
     // The effect only reads the block; the dispatcher's parameter lacks the const.
-    dispatch(vst::effSetChunk, 0, data ? size : 0, const_cast<void*>(data));
-    return state::isReadable(static_cast<const unsigned char*>(data), size);
+    dispatch(vst::effSetChunk, 0, size, const_cast<void*>(data));
+    return true;
 }
 
 bool EmbeddedEffect::editorSize(int& width, int& height) {

@@ -66,8 +66,9 @@ public:
     // Non-audio thread: the complete state block; valid until the next call or destruction.
     // Size 0 (and data null) if the block could not be made.
     std::int32_t saveState(const void** data);
-    // Non-audio thread: restores a block as the VST 2.4 module does (a damaged one leaves the
-    // defaults); reads no more than size bytes. False if the block was rejected so.
+    // Non-audio thread: restores a block as the VST 2.4 module does; reads no more than size
+    // bytes. A block the effect cannot read (damaged, foreign, empty) is refused and changes
+    // nothing: false then. (The VST 2.4 module itself falls back to the defaults.)
     bool restoreState(const void* data, std::int32_t size);
 
     // UI thread. The editor's size in pixels; false if there is no editor.

@@ -1,10 +1,13 @@
 #!/usr/bin/python3
 """Writes the factory presets (.fxp, VST 2.4 opaque programs) into this folder.
 
-The committed .fxp files are what ships; run this only to change a preset:
+This is the one place the presets are defined. The committed .fxp files are what ships for
+VST 2.4 hosts; run this only to change a preset:
     python3 presets/make_presets.py            # rewrite the files
     python3 presets/make_presets.py --check    # exit 1 if a committed file differs
     python3 presets/make_presets.py --list     # name, file and a one-line description each
+The build runs it too (`--dir` a folder of the build, `--files` for the names it will write) and
+makes the LV2 presets in the bundle and the VST 3 preset files from what it writes there.
 
 The shaper table is not a host parameter, so the presets are built here rather than with
 `grizzlewick-host state save --set`: each file is the 564-byte state block (141 little-endian
@@ -148,9 +151,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="compare with the committed files")
     parser.add_argument("--list", action="store_true", help="print each preset's description")
+    parser.add_argument("--files", action="store_true", help="print the file names, one a line")
     parser.add_argument("--dir", default=HERE, help="where the .fxp files are (default: here)")
     args = parser.parse_args()
 
+    if args.files:
+        print("\n".join(p[0] for p in PRESETS))
+        return 0
     if args.list:
         for file, name, table, _, text in PRESETS:
             levels = len(set(table))
@@ -171,6 +178,7 @@ def main():
             print(f"{'same' if same else 'DIFFERS'}  {path}")
             differ += 0 if same else 1
         else:
+            os.makedirs(args.dir, exist_ok=True)
             with open(path, "wb") as f:
                 f.write(image)
             print(f"wrote {path} ({len(image)} bytes)")

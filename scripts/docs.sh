@@ -2,7 +2,8 @@
 # Makes every picture of the manual (docs/manual.md) from the built modules and tools and the
 # committed presets: the chain's signal flow, the editor with its controls numbered, and each
 # factory preset's transfer curve. Nothing else draws them; running this again gives the same
-# bytes (tests/docs checks that).
+# bytes (tests/docs checks that). Then the manual as HTML beside OUT_DIR (docs/manual.html, not
+# committed: scripts/package.sh makes it afresh for the archives), with its links checked.
 # Usage: scripts/docs.sh [BUILD_DIR [DIST_DIR [OUT_DIR]]]   (default build/, dist/, docs/images/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,18 +36,30 @@ trap 'rm -rf "$work"' EXIT
 "$layout" > "$work/layout.txt"
 "${python[@]}" "$tools/annotate_editor.py" "$work/editor.png" "$work/layout.txt" "$out/editor-controls.png"
 
+# Every curve on one scale, with a line under the title that says in a musician's words what
+# was measured.
+scale=(--plot-from -72 --plot-to 0)
 if "$host" curve --help >/dev/null 2>&1; then
   for preset in "$root"/presets/*.fxp; do
     name=$(basename "$preset" .fxp)
     case $name in
       # Its filters block held levels: measured with a tone in the band-pass.
-      band-filters) method=(--method sine --freq 1500) ;;
-      *) method=() ;;
+      band-filters) method=(--method sine --freq 1500)
+        subtitle="a 1.5 kHz tone at each level in, the loudest point of the tone that comes out" ;;
+      *) method=()
+        subtitle="each level held steady at the input, and the level that comes out" ;;
     esac
-    "$host" curve "$module" --state "$preset" "${method[@]}" --out "$out/curve-$name.png" >/dev/null
+    "$host" curve "$module" --state "$preset" "${method[@]}" "${scale[@]}" --subtitle "$subtitle" \
+      --out "$out/curve-$name.png" >/dev/null
   done
 else
   echo "docs.sh: skipped the presets' curves: $host has no curve command yet" >&2
 fi
 
 echo "pictures: $out/"
+
+# Beside the pictures' folder, as docs/manual.md is beside docs/images.
+html="$(dirname "$out")/manual.html"
+bash "$tools/manual_html.sh" "$root/docs/manual.md" "$html"
+"${python[@]}" "$tools/manual_links.py" "$html"
+echo "manual:   $html"

@@ -3,9 +3,13 @@
 #   Grizzlewick-<version>-windows.zip     both DLLs (and Grizzlewick.vst3 once built)
 #   Grizzlewick-<version>-linux.tar.gz    the .so (and grizzlewick.lv2, Grizzlewick.vst3 once built)
 #   Grizzlewick-<version>-SHA256SUMS      their SHA-256 sums, for `sha256sum -c`
-# Each archive holds one folder of its own name with the modules, presets/, the manual with its
-# pictures (docs/), INSTALL.txt, LICENSE and THIRD-PARTY.md. <version> is the vendor version of
-# plugin/identity.h. The same inputs give the same bytes: the files are stored in name order,
+# Each archive holds one folder of its own name with the modules, presets/ (the .fxp files, and
+# with the VST 3 bundle its preset files under presets/vst3/Ostrolume/Grizzlewick/; the LV2
+# bundle carries its presets inside), the manual with its pictures (docs/: manual.md, and
+# manual.html made from it here), INSTALL.txt, CHANGELOG.md, the licence (LICENSE.txt in the
+# zip, for Windows' editors; LICENSE in the tarball) and THIRD-PARTY.md. <version> is the
+# vendor version of plugin/identity.h. The same inputs give the same bytes: the files are
+# stored in name order,
 # with one date (the last commit's, or SOURCE_DATE_EPOCH) and without owners.
 # Usage: scripts/package.sh [DIST_DIR [OUT_DIR]]   (default dist/, and OUT_DIR = DIST_DIR)
 set -euo pipefail
@@ -40,14 +44,16 @@ need "$dist/Grizzlewick.dll" "$dist/Grizzlewick-x64.dll" "$dist/Grizzlewick.so"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The part both archives share: presets, manual, licence.
+# The part both archives share: presets, manual, changes, licence (named $2 in the archive).
 common() {
-  local dir=$1
+  local dir=$1 licence=$2
   mkdir -p "$dir/presets" "$dir/docs/images"
   cp "$root"/presets/*.fxp "$dir/presets/"
   cp "$root/docs/manual.md" "$dir/docs/"
   cp "$root"/docs/images/*.png "$dir/docs/images/"
-  cp "$root/LICENSE" "$root/THIRD-PARTY.md" "$dir/"
+  bash "$root/docs/tools/manual_html.sh" "$root/docs/manual.md" "$dir/docs/manual.html"
+  cp "$root/LICENSE" "$dir/$licence"
+  cp "$root/THIRD-PARTY.md" "$root/CHANGELOG.md" "$dir/"
 }
 
 bundle() {  # copies a bundle folder from dist when it has been built; true if it was
@@ -58,48 +64,108 @@ bundle() {  # copies a bundle folder from dist when it has been built; true if i
   return 1
 }
 
+vst3_bundle() {  # the VST 3 bundle and its preset files, which the same build makes; true if built
+  bundle "$1" Grizzlewick.vst3 || return 1
+  need "$dist/presets/vst3/Ostrolume/Grizzlewick"
+  cp -r "$dist/presets/vst3" "$1/presets/"
+}
+
 win="Grizzlewick-$version-windows"
 mkdir -p "$work/$win"
 cp "$dist/Grizzlewick.dll" "$dist/Grizzlewick-x64.dll" "$work/$win/"
-common "$work/$win"
+common "$work/$win" LICENSE.txt
+vst3=0
+vst3_bundle "$work/$win" && vst3=1
 {
   echo "Grizzlewick $version for Windows"
   echo
-  echo "Copy the file for your host into the folder it scans for plug-ins, then rescan:"
-  echo "  Grizzlewick.dll       32-bit VST 2.4 hosts (the host's VST folder)"
-  echo "  Grizzlewick-x64.dll   64-bit VST 2.4 hosts (the host's VST folder)"
-  if bundle "$work/$win" Grizzlewick.vst3; then
-    echo "  Grizzlewick.vst3      VST 3 hosts, 32 or 64 bit: the whole folder into"
+  echo "Copy the file for your host into the folder it scans for plug-ins, then let the host"
+  echo "rescan. Your host's preferences name its plug-in folders; these are the usual ones:"
+  echo
+  echo "  Grizzlewick-x64.dll   64-bit VST 2.4 hosts:"
+  echo "                        C:\\Program Files\\VstPlugins"
+  echo "  Grizzlewick.dll       32-bit VST 2.4 hosts:"
+  echo "                        C:\\Program Files (x86)\\VstPlugins on 64-bit Windows,"
+  echo "                        C:\\Program Files\\VstPlugins on 32-bit Windows"
+  if [ $vst3 = 1 ]; then
+    echo "  Grizzlewick.vst3      VST 3 hosts, 32 or 64 bit: copy the whole folder into"
     echo "                        C:\\Program Files\\Common Files\\VST3 (64-bit hosts) or"
     echo "                        C:\\Program Files (x86)\\Common Files\\VST3 (32-bit hosts)"
   fi
   echo
+  echo "Is my host 32 or 64 bit? A host installed under C:\\Program Files (x86) is 32 bit, one"
+  echo "under C:\\Program Files 64 bit; on 32-bit Windows every host is 32 bit. To be sure, start"
+  echo "the host, open the Task Manager (Ctrl+Shift+Esc), go to the Details tab, right-click a"
+  echo "column heading, choose \"Select columns\" and tick \"Platform\"."
+  echo
   echo "Presets: presets\\*.fxp, for the preset menu of VST 2.4 hosts."
-  echo "Manual: docs\\manual.md, with its pictures in docs\\images."
-  echo "Licence: LICENSE. What the modules carry from others: THIRD-PARTY.md."
-} > "$work/$win/INSTALL.txt"
+  if [ $vst3 = 1 ]; then
+    echo "  For VST 3 hosts: the folder presets\\vst3\\Ostrolume, whole, into"
+    echo "  Documents\\VST3 Presets (for you) or C:\\ProgramData\\VST3 Presets (for everyone);"
+    echo "  the host's preset list then shows the six by name."
+  fi
+  echo
+  echo "Checking the download: in a command prompt, in the folder that holds the zip,"
+  echo "  certutil -hashfile $win.zip SHA256"
+  echo "or in PowerShell"
+  echo "  Get-FileHash $win.zip -Algorithm SHA256"
+  echo "and compare the sum with the zip's line in Grizzlewick-$version-SHA256SUMS."
+  echo
+  echo "Manual: docs\\manual.html (open it in a web browser; docs\\manual.md is the same text)."
+  echo "Uninstalling: delete the files and folders you copied; nothing else is left behind."
+  echo "Changes: CHANGELOG.md. Licence: LICENSE.txt. What the modules carry from others:"
+  echo "THIRD-PARTY.md."
+} | sed 's/$/\r/' > "$work/$win/INSTALL.txt"  # Windows line ends, for every editor there
 
 linux="Grizzlewick-$version-linux"
 mkdir -p "$work/$linux"
 cp "$dist/Grizzlewick.so" "$work/$linux/"
-common "$work/$linux"
+common "$work/$linux" LICENSE
+lv2=0 vst3=0
+bundle "$work/$linux" grizzlewick.lv2 && lv2=1
+vst3_bundle "$work/$linux" && vst3=1
 {
-  echo "Grizzlewick $version for Linux (64 bit)"
+  echo "Grizzlewick $version for Linux (64-bit x86)"
   echo
   echo "Needs glibc 2.28 or later (Debian 10, Ubuntu 18.10, RHEL 8 or newer) and libX11."
   echo
-  echo "Copy the file for your host into the folder it scans for plug-ins, then rescan:"
-  echo "  Grizzlewick.so        VST 2.4 hosts: into ~/.vst or /usr/lib/vst (or a folder in VST_PATH)"
-  if bundle "$work/$linux" grizzlewick.lv2; then
-    echo "  grizzlewick.lv2       LV2 hosts: the whole folder into ~/.lv2 or /usr/lib/lv2"
-  fi
-  if bundle "$work/$linux" Grizzlewick.vst3; then
+  echo "Copy the file for your host into the folder it scans for plug-ins, then let the host"
+  echo "rescan:"
+  echo
+  echo "  Grizzlewick.so        VST 2.4 hosts: ~/.vst (for you) or /usr/lib/vst (for everyone),"
+  echo "                        or a folder in VST_PATH"
+  if [ $vst3 = 1 ]; then
     echo "  Grizzlewick.vst3      VST 3 hosts: the whole folder into ~/.vst3 or /usr/lib/vst3"
   fi
+  if [ $lv2 = 1 ]; then
+    echo "  grizzlewick.lv2       LV2 hosts: the whole folder into ~/.lv2 or /usr/lib/lv2,"
+    echo "                        or a folder in LV2_PATH"
+  fi
+  echo
+  echo "For example, for yourself:"
+  echo "  mkdir -p ~/.vst && cp Grizzlewick.so ~/.vst/"
+  [ $vst3 = 0 ] || echo "  mkdir -p ~/.vst3 && cp -r Grizzlewick.vst3 ~/.vst3/"
+  [ $lv2 = 0 ] || echo "  mkdir -p ~/.lv2 && cp -r grizzlewick.lv2 ~/.lv2/"
+  echo
+  echo "Is my host 64 bit? file -L \"\$(command -v HOST)\" says \"ELF 64-bit\" for a 64-bit host."
   echo
   echo "Presets: presets/*.fxp, for the preset menu of VST 2.4 hosts."
-  echo "Manual: docs/manual.md, with its pictures in docs/images."
-  echo "Licence: LICENSE. What the modules carry from others: THIRD-PARTY.md."
+  if [ $vst3 = 1 ]; then
+    echo "  For VST 3 hosts: the folder presets/vst3/Ostrolume, whole, into ~/.vst3/presets"
+    echo "  (for you) or /usr/share/vst3/presets (for everyone); the host's preset list then"
+    echo "  shows the six by name:  mkdir -p ~/.vst3/presets && cp -r presets/vst3/Ostrolume ~/.vst3/presets/"
+  fi
+  if [ $lv2 = 1 ]; then
+    echo "  LV2 hosts find them inside grizzlewick.lv2: nothing to copy."
+  fi
+  echo
+  echo "Checking the download: in the folder that holds the archives,"
+  echo "  sha256sum -c Grizzlewick-$version-SHA256SUMS"
+  echo
+  echo "Manual: docs/manual.html (in a web browser) or docs/manual.md."
+  echo "Uninstalling: delete the files and folders you copied; nothing else is left behind."
+  echo "Changes: CHANGELOG.md. Licence: LICENSE. What the modules carry from others:"
+  echo "THIRD-PARTY.md."
 } > "$work/$linux/INSTALL.txt"
 
 # Modes and dates that do not depend on who packs, or when.

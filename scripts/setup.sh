@@ -16,7 +16,10 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra python3 python3-pil
   lmms:i386 lmms-vst-server:i386 ardour dpf-plugins-vst
   lv2-dev liblilv-dev lilv-utils serdi jalv jackd2 x11-utils
-  debootstrap  # the Debian 11 root the Linux modules are tried in (make_debian11_root.sh)
+  # the manual as HTML (docs/tools/manual_html.sh)
+  pandoc
+  # the Debian 11 root the Linux modules are tried in (scripts/make_debian11_root.sh)
+  debootstrap
 )
 
 if [ "$(id -u)" -ne 0 ]; then

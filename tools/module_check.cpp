@@ -15,24 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/check_report.h"
 #include "tools/golden_render.h"
 #include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
 
 namespace grizzlewick::tools {
 namespace {
-
-int passed = 0;
-int failed = 0;
-
-void check(bool ok, const std::string& what) {
-    if (ok) {
-        ++passed;
-    } else {
-        ++failed;
-        std::printf("FAIL: %s\n", what.c_str());
-    }
-}
 
 vst::intptr hostVersion = vst::kVstVersion;
 int automateCalls = 0;
@@ -180,12 +169,10 @@ void checkState(Instance& fx) {
 }
 
 int runIdentity(const LoadedModule& m, long expectedFlags) {
-    if (!checkEntryPoints(m)) return 1;
+    if (!checkEntryPoints(m)) return summary("module_check identity");
     Instance fx(m.vstPluginMain);
-    if (!fx.e) {
-        check(false, "VSTPluginMain creates an effect");
-        return 1;
-    }
+    check(fx.e != nullptr, "VSTPluginMain creates an effect");
+    if (!fx.e) return summary("module_check identity");
     checkRecordAndTexts(fx, expectedFlags);
     // Host lifecycle around the parameter and state checks.
     fx.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
@@ -194,9 +181,7 @@ int runIdentity(const LoadedModule& m, long expectedFlags) {
     checkParametersAndMidi(fx);
     checkState(fx);
     fx.dispatch(vst::effMainsChanged, 0, 0);
-
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed ? 1 : 0;
+    return summary("module_check identity");
 }
 
 // ---------------------------------------------------------------- info
@@ -254,13 +239,12 @@ int runReload(const char* path, int cycles) {
     for (int i = 0; i < kFirstLives && loaded; ++i) loaded = useAndUnload(path);
     const std::size_t settled = heapInUse();
     for (int i = 0; i < cycles && loaded; ++i) loaded = useAndUnload(path);
+    const std::size_t after = heapInUse();  // before the report's first line, which may allocate
     check(loaded, "every load");
-    const std::size_t after = heapInUse();
     std::printf("heap in use after %d lives %zu bytes, after %d more %zu bytes\n", kFirstLives, settled,
                 cycles, after);
     check(after <= settled + kResiduePerLife * static_cast<std::size_t>(cycles), "nothing stays behind");
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed ? 1 : 0;
+    return summary("module_check reload");
 }
 
 // ---------------------------------------------------------------- state exchange
@@ -307,15 +291,12 @@ int runLoadState(const LoadedModule& m, const char* file) {
     check(reference.chunk() == block, "this module saves the same bytes for the same state");
     for (int i = 0; i < 9; ++i)
         check(floatBits(loaded.get(i)) == floatBits(reference.get(i)), "parameter " + std::to_string(i));
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed ? 1 : 0;
+    return summary("module_check load-state");
 }
 
 }  // namespace
-}  // namespace grizzlewick::tools
 
-int main(int argc, char** argv) {
-    using namespace grizzlewick::tools;
+int runModuleCheck(int argc, char** argv) {
     if (argc < 3) {
         std::printf("usage: module_check MODULE info|identity|golden|save-state|load-state|reload ...\n");
         return 2;
@@ -340,9 +321,8 @@ int main(int argc, char** argv) {
         const std::uint64_t digest = goldenDigestOfVst2(m.vstPluginMain);
         std::printf("digest %016llx\n", static_cast<unsigned long long>(digest));
         if (argc >= 5 && std::string(argv[3]) == "--expect") {
-            const bool same = std::strtoull(argv[4], nullptr, 16) == digest;
-            std::printf("%d passed, %d failed\n", same ? 1 : 0, same ? 0 : 1);
-            rc = same ? 0 : 1;
+            check(std::strtoull(argv[4], nullptr, 16) == digest, std::string("the digest is ") + argv[4]);
+            rc = summary("module_check golden");
         } else {
             rc = 0;
         }
@@ -354,3 +334,7 @@ int main(int argc, char** argv) {
     unloadModule(m);
     return rc;
 }
+
+}  // namespace grizzlewick::tools
+
+int main(int argc, char** argv) { return grizzlewick::tools::runModuleCheck(argc, argv); }

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
-"""Checks the links of a Markdown file: every relative link and picture names a file that
-exists (relative to the Markdown file), every in-page anchor names one of its headings.
-    manual_links.py MANUAL.md            report broken links; exit 1 if there are any
-    manual_links.py --images MANUAL.md   print the pictures it shows, one path a line
+"""Checks the links of a Markdown or HTML file: every relative link and picture names a file
+that exists (relative to the file), every in-page anchor names one of its headings (Markdown)
+or elements (HTML).
+    manual_links.py MANUAL.md|MANUAL.html            report broken links; exit 1 if there are any
+    manual_links.py --images MANUAL.md|MANUAL.html   print the pictures it shows, one path a line
 Links to web addresses are not followed."""
 
+import html.parser
 import os
 import re
 import sys
@@ -37,13 +39,39 @@ def links(text):
             yield bang == "!", target
 
 
-def broken(path):
+class HtmlLinks(html.parser.HTMLParser):
+    """The links, pictures and element ids of an HTML page."""
+
+    def __init__(self, text):
+        super().__init__()
+        self.found, self.ids = [], set()
+        self.feed(text)
+
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if "id" in a:
+            self.ids.add(a["id"])
+        if tag == "a" and a.get("href"):
+            self.found.append((False, a["href"]))
+        if tag == "img" and a.get("src"):
+            self.found.append((True, a["src"]))
+
+
+def read(path):
+    """(links as (is_picture, target), anchors) of a Markdown or HTML file."""
     with open(path, encoding="utf-8") as f:
         text = f.read()
+    if path.endswith(".html"):
+        page = HtmlLinks(text)
+        return page.found, page.ids
+    return list(links(text)), {anchor(m.group(1)) for m in map(HEADING.match, prose_lines(text)) if m}
+
+
+def broken(path):
     base = os.path.dirname(os.path.abspath(path))
-    anchors = {anchor(m.group(1)) for m in map(HEADING.match, prose_lines(text)) if m}
+    found, anchors = read(path)
     problems = []
-    for _, target in links(text):
+    for _, target in found:
         if re.match(r"^[a-z][a-z0-9+.-]*:", target):
             continue  # a web address or mail link
         file_part, _, fragment = target.partition("#")
@@ -57,10 +85,9 @@ def broken(path):
 
 def main(argv):
     if len(argv) == 3 and argv[1] == "--images":
-        with open(argv[2], encoding="utf-8") as f:
-            for picture, target in links(f.read()):
-                if picture:
-                    print(target)
+        for picture, target in read(argv[2])[0]:
+            if picture:
+                print(target)
         return 0
     if len(argv) != 2:
         sys.exit(__doc__)

@@ -41,7 +41,7 @@ public:
     // Any non-audio thread, also while running: the block, as one atom:Chunk property.
     LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
     // Instantiation thread: restores the property as the VST 2.4 module restores a block. A
-    // missing property changes nothing; a damaged or foreign one leaves the defaults.
+    // missing, damaged or foreign property is refused and changes nothing.
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
     EmbeddedEffect& effect() { return *embedded; }

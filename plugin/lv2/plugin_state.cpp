@@ -24,11 +24,8 @@ LV2_State_Status PluginInstance::restore(LV2_State_Retrieve_Function retrieve, L
     const void* value = retrieve(handle, stateKey, &size, &type, &flags);
     // Nothing of ours in this state (a preset of port values only, say): nothing to change.
     if (!value) return LV2_STATE_ERR_NO_PROPERTY;
-    if (type != chunkType) {
-        // Not a block: the effect rejects it as it rejects any block it cannot read.
-        embedded->restoreState(nullptr, 0);
-        return LV2_STATE_ERR_BAD_TYPE;
-    }
+    // Not a block, or one the effect cannot read: refused, the current settings stay.
+    if (type != chunkType) return LV2_STATE_ERR_BAD_TYPE;
     const std::size_t most = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     const auto readable = static_cast<std::int32_t>(size < most ? size : most);
     return embedded->restoreState(value, readable) ? LV2_STATE_SUCCESS : LV2_STATE_ERR_UNKNOWN;

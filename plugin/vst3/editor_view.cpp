@@ -39,14 +39,6 @@ tresult EditorView::queryInterface(const TUID interfaceId, void** object) {
     return kResultOk;
 }
 
-uint32 EditorView::addRef() { return references.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-uint32 EditorView::release() {
-    const uint32 left = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-}
-
 tresult EditorView::isPlatformTypeSupported(FIDString type) {
     return type && std::strcmp(type, platformType()) == 0 ? kResultTrue : kResultFalse;
 }

@@ -7,13 +7,14 @@
 
 #include <atomic>
 
+#include "plugin/vst3/ref_counted.h"
 #include "plugin/vst3/view_interfaces.h"
 
 namespace grizzlewick::vst3 {
 
 class EffectComponent;
 
-class EditorView final : public IPlugView, public ITimerHandler, public IEventHandler {
+class EditorView final : public RefCounted<EditorView, IPlugView, ITimerHandler, IEventHandler> {
 public:
     // UI thread. A view that holds a reference to the component, or null while another view
     // of it is alive (the effect has one editor) or without memory.
@@ -24,8 +25,6 @@ public:
 
     // Any thread.
     tresult GRZ_VST3_METHOD queryInterface(const TUID interfaceId, void** object) override;
-    uint32 GRZ_VST3_METHOD addRef() override;
-    uint32 GRZ_VST3_METHOD release() override;
 
     // UI thread, all of them.
     tresult GRZ_VST3_METHOD isPlatformTypeSupported(FIDString type) override;
@@ -47,6 +46,7 @@ public:
     void GRZ_VST3_METHOD onFDIsSet(int fd) override;
 
 private:
+    friend RefCounted;  // deletes it
     explicit EditorView(EffectComponent& owner);
     ~EditorView();
 
@@ -56,7 +56,6 @@ private:
     void disconnectHostLoop();
     void close();
 
-    std::atomic<uint32> references{1};
     EffectComponent& owner;
     IPlugFrame* frame = nullptr;  // the host's; not held (it outlives the view)
     IRunLoop* runLoop = nullptr;  // held while attached

@@ -43,14 +43,6 @@ tresult EffectComponent::queryInterface(const TUID interfaceId, void** object) {
     return kResultOk;
 }
 
-uint32 EffectComponent::addRef() { return references.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-uint32 EffectComponent::release() {
-    const uint32 left = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-}
-
 tresult EffectComponent::initialize(FUnknown* hostContext) {
     if (initializations++ == 0 && hostContext) {
         hostContext->addRef();
@@ -104,10 +96,11 @@ tresult EffectComponent::setActive(TBool state) {
 tresult EffectComponent::setState(IBStream* state) {
     if (!state) return kInvalidArgument;
     const int32 got = readStream(*state, stateBuffer, kStateChunkSize);
-    // What could not be read is an empty block: rejected like any damaged one (the defaults).
-    embedded->restoreState(stateBuffer, got > 0 ? got : 0);
+    // A stream that fails, or a block the effect cannot read (a damaged or foreign preset
+    // file, say), is refused: the current settings stay.
+    if (got < 0 || !embedded->restoreState(stateBuffer, got)) return kResultFalse;
     takeValuesFromEffect();
-    return got >= 0 ? kResultOk : kResultFalse;
+    return kResultOk;
 }
 
 tresult EffectComponent::getState(IBStream* state) {

@@ -19,13 +19,15 @@
 #include "plugin/identity.h"
 #include "plugin/vst3/controller_interfaces.h"
 #include "plugin/vst3/processor_interfaces.h"
+#include "plugin/vst3/ref_counted.h"
 #include "plugin/zorblin.h"
 
 namespace grizzlewick::vst3 {
 
 class EditorView;
 
-class EffectComponent final : public IComponent, public IAudioProcessor, private EditListener {
+class EffectComponent final : public RefCounted<EffectComponent, IComponent, IAudioProcessor>,
+                              private EditListener {
 public:
     // The host's UI thread (createInstance). Holds one reference; null without memory.
     static EffectComponent* create();
@@ -33,10 +35,8 @@ public:
     EffectComponent(const EffectComponent&) = delete;
     EffectComponent& operator=(const EffectComponent&) = delete;
 
-    // Any thread.
+    // Any thread. Every face shares the one reference count (RefCounted).
     tresult GRZ_VST3_METHOD queryInterface(const TUID interfaceId, void** object) override;
-    uint32 GRZ_VST3_METHOD addRef() override;
-    uint32 GRZ_VST3_METHOD release() override;
 
     // UI thread. Any number of times, through either face (a host may initialize the
     // controller face of a single component once more); each terminate undoes one.
@@ -52,7 +52,8 @@ public:
     tresult GRZ_VST3_METHOD activateBus(int32 type, int32 direction, int32 index, TBool state) override;
     tresult GRZ_VST3_METHOD setActive(TBool state) override;
     // The 564-byte saved-state block, exactly as the VST 2.4 module's chunk: read up to its
-    // size from the stream's position (a short, foreign or empty stream leaves the defaults).
+    // size from the stream's position. A short, foreign or empty stream is refused
+    // (kResultFalse) and changes nothing.
     tresult GRZ_VST3_METHOD setState(IBStream* state) override;
     tresult GRZ_VST3_METHOD getState(IBStream* state) override;
 
@@ -87,7 +88,8 @@ private:
         uint32 GRZ_VST3_METHOD release() override;
         tresult GRZ_VST3_METHOD initialize(FUnknown* context) override;
         tresult GRZ_VST3_METHOD terminate() override;
-        // The component's block, handed on by the host: the controller's values follow it.
+        // The component's block, handed on by the host: the controller's values follow it. A
+        // block the component refuses is refused here too (kResultFalse), nothing changed.
         tresult GRZ_VST3_METHOD setComponentState(IBStream* state) override;
         // The controller has no state of its own: nothing is read or written.
         tresult GRZ_VST3_METHOD setState(IBStream* state) override;
@@ -114,6 +116,7 @@ private:
         EffectComponent& owner;
     };
 
+    friend RefCounted;  // deletes it
     explicit EffectComponent(std::unique_ptr<EmbeddedEffect> effect);
     ~EffectComponent();
 
@@ -124,7 +127,6 @@ private:
     void performEdit(std::int32_t index, float value) override;
     void endEdit(std::int32_t index) override;
 
-    std::atomic<uint32> references{1};
     std::unique_ptr<EmbeddedEffect> embedded;
     Controller controller{*this};
     FUnknown* context = nullptr;  // the host's, held from the first initialize to the last terminate

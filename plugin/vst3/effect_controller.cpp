@@ -3,6 +3,7 @@
 
 #include "dsp/numeric.h"
 #include "plugin/parameters.h"
+#include "plugin/state_chunk.h"
 #include "plugin/vst3/editor_view.h"
 #include "plugin/vst3/effect_component.h"
 #include "plugin/vst3/stream_io.h"
@@ -29,7 +30,11 @@ tresult EffectComponent::Controller::terminate() { return owner.terminate(); }
 
 tresult EffectComponent::Controller::setComponentState(IBStream* state) {
     if (!state) return kInvalidArgument;
-    // The block is the one the component holds already (the same object): take its values.
+    // The component (the same object) has read these bytes already. A block it refused is
+    // refused here too, so that the host learns that the preset or project was not loaded.
+    unsigned char block[kStateChunkSize];
+    const int32 got = readStream(*state, block, kStateChunkSize);
+    if (got < 0 || !state::isReadable(block, got)) return kResultFalse;
     owner.takeValuesFromEffect();
     return kResultOk;
 }

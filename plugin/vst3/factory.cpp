@@ -37,14 +37,6 @@ tresult Factory::queryInterface(const TUID interfaceId, void** object) {
     return kNoInterface;
 }
 
-uint32 Factory::addRef() { return references.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-uint32 Factory::release() {
-    const uint32 before = references.load(std::memory_order_relaxed);
-    if (before == 0) return 0;  // a host that releases once too often
-    return references.fetch_sub(1, std::memory_order_relaxed) - 1;
-}
-
 tresult Factory::getFactoryInfo(PFactoryInfo* info) {
     if (!info) return kInvalidArgument;
     std::memset(info, 0, sizeof *info);

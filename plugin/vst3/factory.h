@@ -1,21 +1,18 @@
 // The module's one factory: one class, the effect component.
 #pragma once
 
-#include <atomic>
-
 #include "plugin/vst3/factory_interfaces.h"
+#include "plugin/vst3/ref_counted.h"
 
 namespace grizzlewick::vst3 {
 
-class Factory final : public IPluginFactory3 {
+class Factory final : public RefCounted<Factory, IPluginFactory3> {
 public:
     // Any thread: the module's factory, with a reference added for the caller.
     static Factory* instance();
 
+    // Counted (RefCounted), but the factory lives as long as the module.
     tresult GRZ_VST3_METHOD queryInterface(const TUID interfaceId, void** object) override;
-    // Counted, but the factory lives as long as the module.
-    uint32 GRZ_VST3_METHOD addRef() override;
-    uint32 GRZ_VST3_METHOD release() override;
 
     // Any thread: fixed identity.
     tresult GRZ_VST3_METHOD getFactoryInfo(PFactoryInfo* info) override;
@@ -28,8 +25,7 @@ public:
     tresult GRZ_VST3_METHOD setHostContext(FUnknown* context) override;
 
 private:
-    Factory() = default;
-    std::atomic<uint32> references{0};
+    Factory() : RefCounted(Lifetime::Module) {}
 };
 
 }  // namespace grizzlewick::vst3

@@ -3,6 +3,7 @@
 // host and in every saved project, so it never changes.
 #pragma once
 
+#include <cstdint>
 
 #include "plugin/decimal_text.h"
 #include "plugin/identity.h"
@@ -10,7 +11,9 @@
 
 namespace grizzlewick::vst3 {
 
-constexpr Uid kClassId{0x065E57F6, 0x66BEB995, 0x90A4DD7A, 0x79F830F2};
+// Its four words, in the order hosts write them as text (preset files, Ardour's "uid").
+constexpr std::uint32_t kClassIdWords[4] = {0x065E57F6, 0x66BEB995, 0x90A4DD7A, 0x79F830F2};
+constexpr Uid kClassId{kClassIdWords[0], kClassIdWords[1], kClassIdWords[2], kClassIdWords[3]};
 
 constexpr const char* kComponentCategory = "Audio Module Class";
 constexpr const char* kSubCategories = "Fx";

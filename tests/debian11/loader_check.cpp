@@ -212,8 +212,7 @@ int run(int argc, char** argv) {
     const std::uint64_t golden = std::strtoull(argv[3], nullptr, 16);
     const std::vector<unsigned char> state = checkVst2(argv[1], golden);
     checkVst3(argv[2], golden, state);
-    std::printf("%d failed\n", failures);
-    return failures ? 1 : 0;
+    return summary("loader_check");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The release archives are complete: scripts/package.sh packs twice (same bytes both times), the
 # sums check, and each archive unpacked into an empty folder holds its modules, which load from
-# there, the presets and licence texts as committed, and a manual whose links all resolve there.
+# there, the presets, change log and licence texts as committed (with the VST 3 bundle its
+# preset files as built, with the LV2 bundle its presets, which lv2info finds there), an
+# INSTALL.txt whose folders are the manual's and whose files are there, and the manual as
+# Markdown and as HTML (made from the committed Markdown) whose links and pictures all resolve
+# there.
 # Usage: check_archives.sh ROOT DIST MODULE_CHECK VST3_CHECK
 #            [WIN32_MODULE_CHECK.exe WIN64_MODULE_CHECK.exe WIN32_VST3_CHECK.exe WIN64_VST3_CHECK.exe]
 # (the .exe checkers run under wine with the environment this script is given; without them the
@@ -28,16 +32,45 @@ for f in "$zip_file" "$tar_file" "$work/first/Grizzlewick-$version-SHA256SUMS"; 
   [ -f "$f" ] || fail "no $(basename "$f") for version $version (vendor $vendor)"
 done
 
-# What both archives carry besides their modules, byte for byte as committed.
+# A fresh HTML manual from the committed Markdown: what each archive must carry.
+bash "$root/docs/tools/manual_html.sh" "$root/docs/manual.md" "$work/manual.html"
+
+# The folders INSTALL.txt names, each one a folder the manual names too (they say it once
+# there; INSTALL.txt must not drift from it).
+check_install_folders() {
+  local file=$1 folder
+  while IFS= read -r folder; do
+    grep -qF -- "$folder" "$root/docs/manual.md" || fail "$(basename "$(dirname "$file")"): INSTALL.txt names $folder, the manual does not"
+  done < <(tr -d '\r' < "$file" | grep -oE 'C:\\Program Files( \(x86\))?(\\[A-Z][A-Za-z0-9]*( Files)?)+|(~|/usr/lib)/\.?[a-z0-9]+' | sort -u)
+}
+
+# What both archives carry besides their modules, byte for byte as committed; the licence is
+# named $2 there.
 check_common() {
-  local dir=$1 f
-  for f in $(cd "$root" && echo LICENSE THIRD-PARTY.md docs/manual.md docs/images/*.png presets/*.fxp); do
+  local dir=$1 licence=$2 f
+  cmp -s "$root/LICENSE" "$dir/$licence" || fail "$(basename "$dir"): $licence is not the committed LICENSE"
+  for f in $(cd "$root" && echo THIRD-PARTY.md CHANGELOG.md docs/manual.md docs/images/*.png presets/*.fxp); do
     cmp -s "$root/$f" "$dir/$f" || fail "$(basename "$dir"): $f is not the committed one"
   done
-  [ "$(cd "$dir" && echo presets/*)" = "$(cd "$root" && echo presets/*.fxp)" ] ||
-    fail "$(basename "$dir"): other presets than the committed ones"
+  local want
+  want=$(cd "$root" && echo presets/*.fxp)
+  [ ! -d "$dist/Grizzlewick.vst3" ] || want="$want presets/vst3"
+  [ "$(cd "$dir" && echo presets/*)" = "$want" ] || fail "$(basename "$dir"): other presets than the committed ones"
   [ -s "$dir/INSTALL.txt" ] || fail "$(basename "$dir"): no INSTALL.txt"
+  check_install_folders "$dir/INSTALL.txt"
+  # Every file or folder of the archive that INSTALL.txt names (presets\*.fxp, docs/manual.md) is there.
+  local named
+  while read -r named; do
+    compgen -G "$dir/$named" >/dev/null || fail "$(basename "$dir"): INSTALL.txt names $named, which is not there"
+  done < <(tr -d '\r' < "$dir/INSTALL.txt" | grep -oE '(presets|docs)[/\\][^ ,;:]*[^ ,;:.)]' | tr '\\' /)
   "${python[@]}" "$root/docs/tools/manual_links.py" "$dir/docs/manual.md" || fail "$(basename "$dir"): the manual's links"
+  # The HTML manual: made from the committed Markdown, its links and pictures all there.
+  cmp -s "$work/manual.html" "$dir/docs/manual.html" ||
+    fail "$(basename "$dir"): docs/manual.html is not what the committed manual.md makes"
+  "${python[@]}" "$root/docs/tools/manual_links.py" "$dir/docs/manual.html" ||
+    fail "$(basename "$dir"): the HTML manual's links"
+  [ -n "$("${python[@]}" "$root/docs/tools/manual_links.py" --images "$dir/docs/manual.html")" ] ||
+    fail "$(basename "$dir"): the HTML manual shows no pictures"
 }
 
 # A bundle built into dist goes into the archive, whole.
@@ -45,6 +78,10 @@ check_bundle() {
   local dir=$1 name=$2
   if [ -d "$dist/$name" ]; then
     diff -r "$dist/$name" "$dir/$name" >/dev/null || fail "$(basename "$dir"): $name is not the built bundle"
+  fi
+  if [ "$name" = Grizzlewick.vst3 ] && [ -d "$dist/$name" ]; then
+    diff -r "$dist/presets/vst3" "$dir/presets/vst3" >/dev/null ||
+      fail "$(basename "$dir"): presets/vst3 is not the built VST 3 preset files"
   fi
 }
 
@@ -62,7 +99,10 @@ run_check() {
 mkdir "$work/windows"
 (cd "$work/windows" && unzip -q "$zip_file")
 win="$work/windows/Grizzlewick-$version-windows"
-check_common "$win"
+check_common "$win" LICENSE.txt
+[ ! -e "$win/LICENSE" ] || fail "the zip holds LICENSE beside LICENSE.txt"
+[ "$(grep -c $'\r$' "$win/INSTALL.txt")" = "$(wc -l < "$win/INSTALL.txt")" ] ||
+  fail "the zip's INSTALL.txt does not end its lines as Windows does"
 for pair in "Grizzlewick.dll:$win32_check" "Grizzlewick-x64.dll:$win64_check"; do
   dll=${pair%%:*} check=${pair#*:}
   cmp -s "$dist/$dll" "$win/$dll" || fail "$dll is not the built module"
@@ -79,7 +119,7 @@ fi
 mkdir "$work/linux"
 (cd "$work/linux" && tar -xzf "$tar_file")
 linux="$work/linux/Grizzlewick-$version-linux"
-check_common "$linux"
+check_common "$linux" LICENSE
 cmp -s "$dist/Grizzlewick.so" "$linux/Grizzlewick.so" || fail "Grizzlewick.so is not the built module"
 run_check Grizzlewick.so "$module_check" "$linux/Grizzlewick.so" identity --flags "$flags"
 check_bundle "$linux" Grizzlewick.vst3
@@ -97,6 +137,9 @@ if [ -d "$linux/grizzlewick.lv2" ]; then
     cat "$work/lv2bench.txt"
     fail "grizzlewick.lv2 does not run from the unpacked archive"
   }
+  # Its factory presets come with it: lv2info lists six.
+  presets=$(LV2_PATH="$work/lv2" lv2info "$uris" | sed -n '/^[[:space:]]*Presets:/,/^[[:space:]]*$/p' | grep -v 'Presets:' | grep -c '[^[:space:]]')
+  [ "$presets" -eq 6 ] || fail "lv2info finds $presets presets in the unpacked grizzlewick.lv2, not 6"
 fi
 
 finish "archives of version $version complete"

@@ -94,8 +94,7 @@ int runCheck(int argc, char** argv) {
     XDestroyWindow(display, parent);
     XCloseDisplay(display);
     tools::unloadModule(module);
-    std::printf("%s\n", failures ? "x11_reopen_check: FAILED" : "x11_reopen_check: all passed");
-    return failures ? 1 : 0;
+    return summary("x11_reopen_check");
 }
 
 }  // namespace

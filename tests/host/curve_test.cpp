@@ -201,5 +201,35 @@ TEST_F(HostCurve, PlotIsTheSameEveryTime) {
     EXPECT_GT(coloured, 500u) << "no curve drawn";
 }
 
+// The left margin of a plot: the output axis's numbers.
+std::vector<unsigned char> outputAxis(const std::string& png) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 3);
+    EXPECT_NE(pixels, nullptr) << png;
+    std::vector<unsigned char> margin;
+    for (int y = 0; pixels && y < h; ++y) margin.insert(margin.end(), pixels + 3 * y * w, pixels + 3 * (y * w + 100));
+    stbi_image_free(pixels);
+    return margin;
+}
+
+// Fitted, Linear's axis ends at -60 dBFS and Band Filters' at -72; a fixed range draws both on
+// one scale, whatever the curves, with the line under the title the caller gave.
+TEST_F(HostCurve, FixedOutputAxisDrawsCurvesOnOneScale) {
+    std::vector<std::vector<unsigned char>> fitted, fixed;
+    for (const char* preset : {"linear", "band-filters"}) {
+        const std::string state = kPresets + "/" + preset + ".fxp", a = path(std::string(preset) + "-fitted.png"),
+                          b = path(std::string(preset) + "-fixed.png");
+        expectSuccess(run(host({"curve", kEffect, "--state", state, "--points", "61", "--out", a}), {kPlotLeaks}));
+        expectSuccess(run(host({"curve", kEffect, "--state", state, "--points", "61", "--plot-from", "-72", "--plot-to",
+                                "0", "--subtitle", "a steady level in, the level out", "--out", b}),
+                          {kPlotLeaks}));
+        fitted.push_back(outputAxis(a));
+        fixed.push_back(outputAxis(b));
+    }
+    EXPECT_NE(fitted[0], fitted[1]);
+    EXPECT_EQ(fixed[0], fixed[1]);
+    EXPECT_EQ(fixed[1], fitted[1]) << "Band Filters' fitted axis is the fixed one";
+}
+
 }  // namespace
 }  // namespace grizzlewick::testing

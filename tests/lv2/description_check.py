@@ -2,7 +2,8 @@
 """The bundle's description as LV2 tools read it: serdi parses every Turtle file, and lv2info
 shows the plug-in (a waveshaper by Ostrolume with its X11 editor, a released version) with two
 audio inputs, two audio outputs and the nine control inputs with their names, symbols,
-defaults, ranges, and the choices and toggle hosts offer.
+defaults, ranges, and the choices and toggle hosts offer, and the six factory presets by their
+labels.
 
     description_check.py --bundle DIST/grizzlewick.lv2 --work DIR
 """
@@ -14,6 +15,10 @@ import struct
 import sys
 
 import lv2tools
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "presets"))
+import preset_forms  # noqa: E402
+from hostenv import report  # noqa: E402  (lv2tools puts tests/realhosts on the path)
 
 # The contract with hosts: symbol, name and default of each control port, in port order.
 CONTROLS = [
@@ -31,7 +36,7 @@ def f32(x):
 
 def check_turtle(bundle, problems):
     """serdi parses every file of the bundle; the version is a released one."""
-    files = sorted(glob.glob(os.path.join(bundle, "*.ttl")))
+    files = sorted(glob.glob(os.path.join(bundle, "*.ttl")) + glob.glob(os.path.join(bundle, "presets", "*.ttl")))
     if len(files) < 2:
         problems.append(f"expected the manifest and the description, found {files}")
     triples = ""
@@ -93,6 +98,22 @@ def check_ports(info, problems):
           f"{sum('ControlPort' in p['types'] for p in ports)} control")
 
 
+def check_presets(info, problems):
+    """lv2info's list of the plug-in's presets: the six labels, each once."""
+    lines = info.splitlines()
+    at = next((i for i, line in enumerate(lines) if line.strip() == "Presets:"), None)
+    labels = []
+    for line in lines[at + 1:] if at is not None else []:
+        if not line.strip():
+            break
+        labels.append(line.strip())
+    want = [p.name for p in preset_forms.presets()]
+    if sorted(labels) != sorted(want):
+        problems.append(f"lv2info lists the presets {labels}, expected {want}")
+    else:
+        print(f"lv2info lists the {len(labels)} presets: {', '.join(labels)}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bundle", required=True)
@@ -102,11 +123,10 @@ def main():
     os.makedirs(args.work, exist_ok=True)
     problems = []
     check_turtle(args.bundle, problems)
-    check_ports(lv2info(args.bundle, args.work, problems), problems)
-    for problem in problems:
-        print("FAIL: " + problem)
-    print("description: " + ("ok" if not problems else f"{len(problems)} problems"))
-    return 1 if problems else 0
+    info = lv2info(args.bundle, args.work, problems)
+    check_ports(info, problems)
+    check_presets(info, problems)
+    return report(problems)
 
 
 if __name__ == "__main__":

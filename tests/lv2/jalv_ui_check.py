@@ -138,8 +138,15 @@ def draw_and_save(window, saved, work):
     drawn = os.path.join(work, "drawn.png")
     lv2tools.run(["import", "-window", window, drawn])
 
-    # File > Save (Ctrl+S): jalv asks the plug-in for its state and writes it to a folder.
-    lv2tools.run(["xdotool", "windowfocus", "--sync", toplevel("Grizzlewick"), "key", "ctrl+s"])
+    return points, drawn, save_state(saved)
+
+
+def save_state(saved, title="Grizzlewick"):
+    """jalv's File > Save (Ctrl+S) in its window of this title, into the folder `saved`: jalv
+    asks the plug-in for its state and writes it there with its port values; returns the state
+    file."""
+    window = wait_for(f"jalv's window {title!r}", lambda: toplevel(title), 10)
+    lv2tools.run(["xdotool", "windowfocus", "--sync", window, "key", "ctrl+s"])
     dialog = wait_for("jalv's save dialog", lambda: toplevel("Save State"), 10)
     lv2tools.run(["xdotool", "windowfocus", "--sync", dialog])
     time.sleep(0.5)
@@ -150,7 +157,7 @@ def draw_and_save(window, saved, work):
                          os.path.join(saved, "state.ttl"), 10)
     time.sleep(0.5)  # written whole
     print(f"jalv saved the state in {state_ttl}")
-    return points, drawn, state_ttl
+    return state_ttl
 
 
 def check_saved_state(state_ttl, points, problems):

@@ -11,7 +11,7 @@
 //       A state a host saved, restored into a new instance: its block as a VST 2.4 preset.
 //   lv2_lilv_host damaged
 //       Damaged, short, foreign and missing state properties restored through lilv: each
-//       rejected without a crash, the parameters left at their defaults, the table kept.
+//       refused without a crash, the parameters and the table left as they were.
 // Exit 0 when every check passes, 1 when one fails, 2 for a bad command line.
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -300,7 +300,7 @@ int roundtrip(const std::string& work, const std::string& preset, const std::vec
         running.process(in.data(), out.data(), 3000);
         LilvState* state = running.snapshot(dir);
         check(state != nullptr, "lilv takes a state from the running instance");
-        if (!state) return 1;
+        if (!state) return summary("lv2_lilv_host roundtrip");
         check(lilv_state_get_num_properties(state) == 1, "the state holds one property");
         check(lilv_state_save(world.world, &world.urids.mapFeature, &world.urids.unmapFeature, state, nullptr,
                               dir.c_str(), "state.ttl") == 0,
@@ -325,7 +325,7 @@ int roundtrip(const std::string& work, const std::string& preset, const std::vec
     }
     LilvState* loaded = lilv_state_new_from_file(world.world, &world.urids.mapFeature, nullptr, (dir + "/state.ttl").c_str());
     check(loaded != nullptr, "lilv reads the saved state back");
-    if (!loaded) return 1;
+    if (!loaded) return summary("lv2_lilv_host roundtrip");
     Instance restored(world);
     restored.restore(loaded);
     lilv_state_free(loaded);
@@ -334,7 +334,7 @@ int roundtrip(const std::string& work, const std::string& preset, const std::vec
           "the new instance holds the same " + std::to_string(block.size()) + "-byte block");
     check(restored.controlValues() == savedControls, "and the same " + std::to_string(savedControls.size()) + " control values");
     writePreset(work + "/saved.fxp", block);
-    return failures ? 1 : 0;
+    return summary("lv2_lilv_host roundtrip");
 }
 
 int render(const std::string& inPath, const std::string& outPath, const std::string& statePath,
@@ -385,7 +385,6 @@ int damaged() {
         Instance pristine(world);
         good = pristine.block();
     }
-    const Block defaults = good;
     // A block away from the defaults in every parameter and the table.
     using namespace grizzlewick::state;
     for (int word : {kPreGainWord, kPrePanWord, kPostGainWord, kWetDryWord, kPreFilterTypeWord, kPostFilterTypeWord,
@@ -398,13 +397,12 @@ int damaged() {
     struct Case {
         const char* what;
         std::string text;
-        bool keepsParameters;  // a state without our property changes nothing
     };
     const Case cases[] = {
-        {"a block of version 2.0", chunkText(badVersion), false},
-        {"a block of 12 bytes", chunkText(Block(good.begin(), good.begin() + 12)), false},
-        {"a text instead of a block", stateText("\"not a block\""), false},
-        {"no property of ours", presetText("lv2:port [ lv2:symbol \"wet_dry\" ; pset:value 0.5 ]"), true},
+        {"a block of version 2.0", chunkText(badVersion)},
+        {"a block of 12 bytes", chunkText(Block(good.begin(), good.begin() + 12))},
+        {"a text instead of a block", stateText("\"not a block\"")},
+        {"no property of ours", presetText("lv2:port [ lv2:symbol \"wet_dry\" ; pset:value 0.5 ]")},
     };
     for (const Case& c : cases) {
         Instance target(world);
@@ -422,17 +420,15 @@ int damaged() {
         bool parameters = after.size() == good.size(), table = parameters;
         for (int word = 0; parameters && word < state::kWordCount; ++word) {
             const bool inTable = word >= state::kTableWord && word < state::kTableWord + kTableSize;
-            const Block& want = inTable || c.keepsParameters ? good : defaults;
-            if (hexWord(after, word) != hexWord(want, word)) {
-                std::printf("     word %d is %s, not %s\n", word, hexWord(after, word).c_str(), hexWord(want, word).c_str());
+            if (hexWord(after, word) != hexWord(good, word)) {
+                std::printf("     word %d is %s, not %s\n", word, hexWord(after, word).c_str(), hexWord(good, word).c_str());
                 (inTable ? table : parameters) = false;
             }
         }
-        check(parameters, std::string(c.what) + (c.keepsParameters ? ": the parameters stay as they were"
-                                                                    : ": rejected, the parameters at their defaults"));
+        check(parameters, std::string(c.what) + ": refused, the parameters stay as they were");
         check(table, std::string(c.what) + ": the table stays as it was");
     }
-    return failures ? 1 : 0;
+    return summary("lv2_lilv_host damaged");
 }
 
 int usage() {

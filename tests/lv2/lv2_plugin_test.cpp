@@ -201,8 +201,9 @@ TEST_F(Lv2PluginTest, SavesTheVstModulesBlockAsOneChunk) {
     EXPECT_EQ(property.value.size(), static_cast<std::size_t>(kStateChunkSize));
 }
 
-// What a restore does with each kind of property, on an instance away from its defaults.
-TEST_F(Lv2PluginTest, RestoreRejectsWhatItCannotRead) {
+// What a restore does with each kind of property, on an instance away from its defaults: what
+// it cannot read it refuses, and the settings stay as they were.
+TEST_F(Lv2PluginTest, RestoreRefusesWhatItCannotRead) {
     record->setParameter(record, kPreGain, 0.6f);
     StateStore good = vstState();
     const std::vector<unsigned char> block = savedBlock(good);
@@ -212,7 +213,7 @@ TEST_F(Lv2PluginTest, RestoreRejectsWhatItCannotRead) {
     state::putFloat(badVersion.data(), state::kVersionWord, 2.0f);
     const LV2_URID key = map.map(lv2::kStateUri), chunk = map.map(LV2_ATOM__Chunk);
     const LV2_URID text = map.map(LV2_ATOM__String);
-    enum class After { untouched, defaults, restored };
+    enum class After { untouched, restored };
     struct Case {
         const char* what;
         bool present;
@@ -226,9 +227,9 @@ TEST_F(Lv2PluginTest, RestoreRejectsWhatItCannotRead) {
         {"an older, shorter block", true, older, chunk, LV2_STATE_SUCCESS, After::restored},
         {"no property", false, {}, chunk, LV2_STATE_ERR_NO_PROPERTY, After::untouched},
         {"a short block", true, std::vector<unsigned char>(block.begin(), block.begin() + 12), chunk,
-         LV2_STATE_ERR_UNKNOWN, After::defaults},
-        {"a foreign type", true, block, text, LV2_STATE_ERR_BAD_TYPE, After::defaults},
-        {"a bad version", true, badVersion, chunk, LV2_STATE_ERR_UNKNOWN, After::defaults},
+         LV2_STATE_ERR_UNKNOWN, After::untouched},
+        {"a foreign type", true, block, text, LV2_STATE_ERR_BAD_TYPE, After::untouched},
+        {"a bad version", true, badVersion, chunk, LV2_STATE_ERR_UNKNOWN, After::untouched},
     };
     for (const Case& c : cases) {
         Lv2Instance target(features.data());
@@ -239,7 +240,7 @@ TEST_F(Lv2PluginTest, RestoreRejectsWhatItCannotRead) {
         StateStore store;
         if (c.present) store.properties[key] = {c.value, c.type, LV2_STATE_IS_POD};
         EXPECT_EQ(target.restore(store), c.status) << c.what;
-        const float expected = c.after == After::untouched ? 0.9f : c.after == After::defaults ? 0.5f : 0.6f;
+        const float expected = c.after == After::untouched ? 0.9f : 0.6f;
         EXPECT_EQ(effect.getParameter(kPreGain), expected) << c.what;
         effect.setParameter(kTableIndex, 3);
         const float entry = c.after == After::restored ? static_cast<float>(kTableSize - 3) : 44.0f;

@@ -5,7 +5,7 @@
 2. that LV2 state restored into the LV2 plug-in and, as a preset, into the VST 2.4 module: the
    same sound;
 3. a state the VST 2.4 module saved, restored into both: the same sound;
-4. damaged, short, foreign and missing properties are rejected and leave the defaults.
+4. damaged, short, foreign and missing properties are refused and change nothing.
 
     state_check.py --bundle B --lilv-host lv2_lilv_host --host grizzlewick-host
                    --module Grizzlewick.so --presets DIR --generator make_demo_loop.py --work DIR

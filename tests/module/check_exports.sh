@@ -9,7 +9,7 @@ module=$2
 shift 2
 expected="VSTPluginMain main "
 [ $# -gt 0 ] && expected="$(printf '%s\n' "$@" | sort | tr '\n' ' ')"
-fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
+fail() { echo "FAIL: $*"; echo "check_exports: 0 passed, 1 failed"; exit 1; }
 [ -f "$module" ] || fail "no module at $module"
 
 case "$kind" in
@@ -52,4 +52,4 @@ case "$kind" in
   *) fail "unknown kind $kind";;
 esac
 echo "exports: $exports"
-echo "1 passed, 0 failed"
+echo "check_exports: 1 passed, 0 failed"

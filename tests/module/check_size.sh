@@ -5,12 +5,12 @@
 set -euo pipefail
 module=$1
 budget=$2
-[ -f "$module" ] || { echo "FAIL: no module at $module"; echo "0 passed, 1 failed"; exit 1; }
+[ -f "$module" ] || { echo "FAIL: no module at $module"; echo "check_size: 0 passed, 1 failed"; exit 1; }
 size=$(stat -c %s "$module")
 echo "$module: $size bytes (budget $budget)"
 if [ "$size" -gt "$budget" ]; then
   echo "FAIL: over budget by $((size - budget)) bytes"
-  echo "0 passed, 1 failed"
+  echo "check_size: 0 passed, 1 failed"
   exit 1
 fi
-echo "1 passed, 0 failed"
+echo "check_size: 1 passed, 0 failed"

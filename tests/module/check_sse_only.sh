@@ -5,14 +5,14 @@
 set -euo pipefail
 dir=$1
 libs=$(find "$dir" -name 'libgrz_*.a' | sort)
-[ -n "$libs" ] || { echo "FAIL: no libraries under $dir"; echo "0 passed, 1 failed"; exit 1; }
+[ -n "$libs" ] || { echo "FAIL: no libraries under $dir"; echo "check_sse_only: 0 passed, 1 failed"; exit 1; }
 bad=$(for lib in $libs; do i686-w64-mingw32-objdump -d "$lib"; done |
   grep -E $'\t(fadd|faddp|fiadd|fsub|fsubr|fsubp|fsubrp|fisub|fmul|fmulp|fimul|fdiv|fdivr|fdivp|fdivrp|fidiv|fsqrt|fsin|fcos|fsincos|fptan|fpatan|fyl2x|fyl2xp1|f2xm1|fscale|fprem|fprem1|frndint)\\b' || true)
 if [ -n "$bad" ]; then
   echo "FAIL: x87 arithmetic in our code:"
   echo "$bad" | head -20
-  echo "0 passed, 1 failed"
+  echo "check_sse_only: 0 passed, 1 failed"
   exit 1
 fi
 echo "checked: $(echo $libs | wc -w) libraries"
-echo "1 passed, 0 failed"
+echo "check_sse_only: 1 passed, 0 failed"

@@ -135,7 +135,8 @@ TEST_F(EmbeddedEffectTest, SavesTheVstModulesBlockAndRestoresItIntoEither) {
     EXPECT_EQ(restored->getParameter(kTableValue), 77.0f);
 }
 
-TEST_F(EmbeddedEffectTest, ADamagedStateLeavesTheDefaults) {
+// A damaged preset file or project must not cost the user the settings they have.
+TEST_F(EmbeddedEffectTest, ADamagedStateIsRefusedAndChangesNothing) {
     const void* block = nullptr;
     const std::int32_t size = embedded->saveState(&block);
     std::vector<unsigned char> good(static_cast<const unsigned char*>(block),
@@ -154,9 +155,15 @@ TEST_F(EmbeddedEffectTest, ADamagedStateLeavesTheDefaults) {
         auto target = EmbeddedEffect::create();
         target->setParameter(kPreGain, 0.9f);
         target->setParameter(kWetDry, 0.1f);
+        target->setParameter(kTableIndex, 5);
+        target->setParameter(kTableValue, 77);
         EXPECT_FALSE(target->restoreState(c.data, c.size)) << c.what;
-        for (const ParameterInfo& p : kParameters)
-            EXPECT_EQ(target->getParameter(p.index), p.defaultValue) << c.what << ", parameter " << p.index;
+        for (const ParameterInfo& p : kParameters) {
+            const float before = p.index == kPreGain ? 0.9f : p.index == kWetDry ? 0.1f : p.defaultValue;
+            EXPECT_EQ(target->getParameter(p.index), before) << c.what << ", parameter " << p.index;
+        }
+        target->setParameter(kTableIndex, 5);
+        EXPECT_EQ(target->getParameter(kTableValue), 77.0f) << c.what << ": the table as it was";
     }
 }
 

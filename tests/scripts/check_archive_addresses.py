@@ -106,6 +106,7 @@ def check_table():
         ok = not any(True for _ in findings(line))
         print(("ok   " if ok else "FAIL ") + "passed: " + line)
         failures += not ok
+    print(f"check_archive_addresses --table: {len(MUST_MATCH) + len(MUST_NOT_MATCH) - failures} passed, {failures} failed")
     return 1 if failures else 0
 
 

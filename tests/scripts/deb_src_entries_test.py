@@ -78,7 +78,7 @@ def main():
         for p in problems:
             print("     " + p.replace("\n", "\n     "))
         failures += bool(problems)
-    print("deb_src_entries_test: " + (f"{failures} of {len(CASES)} FAILED" if failures else f"{len(CASES)} passed"))
+    print(f"deb_src_entries_test: {len(CASES) - failures} passed, {failures} failed")
     return 1 if failures else 0
 
 

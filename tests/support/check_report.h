@@ -1,18 +1,13 @@
-// The report of a check program (a test that is not a gtest binary): one line per check,
-// "ok" or "FAIL" and what was checked, flushed at once so that a hang shows how far it got.
+// The check programs' report (tools/check_report.h, which module_check shares) for the tests.
 #pragma once
 
-#include <cstdio>
-#include <string>
+#include "tools/check_report.h"
 
 namespace grizzlewick::testing {
 
-inline int failures = 0;
-
-inline void check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    std::fflush(stdout);
-    if (!ok) ++failures;
-}
+using tools::check;
+using tools::checks;
+using tools::failures;
+using tools::summary;
 
 }  // namespace grizzlewick::testing

@@ -204,8 +204,7 @@ int runCheck() {
     delete editor;
     XDestroyWindow(display, top);
     XCloseDisplay(display);
-    std::printf("%s\n", failures ? "FAILED" : "PASSED");
-    return failures ? 1 : 0;
+    return summary("x11_window_check");
 }
 
 }  // namespace

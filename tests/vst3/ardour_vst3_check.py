@@ -248,15 +248,17 @@ class Failed(Exception):
     """A step of the render check that leaves nothing to check after it."""
 
 
-def record_session(ardour, session):
-    """A session with one stereo track through the plug-in, recorded for a few seconds."""
+def record_session(ardour, session, with_plugin=True):
+    """A session with one stereo track "In" (through the plug-in unless with_plugin is false),
+    recorded for a few seconds."""
+    insert = """
+local p = ARDOUR.LuaAPI.new_plugin(Session, "Grizzlewick", ARDOUR.PluginType.VST3, "")
+assert(not p:isnil(), "Ardour does not know the plug-in")
+assert(t:add_processor_by_index(p, 0, nil, true) == 0)""" if with_plugin else ""
     r = ardour.script("create.lua", lua_header() + f"""
 assert(create_session("{session}", "session", {RATE}))
 Session:cfg():set_use_region_fades(false)
-local t = Session:new_audio_track(2, 2, nil, 1, "In", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
-local p = ARDOUR.LuaAPI.new_plugin(Session, "Grizzlewick", ARDOUR.PluginType.VST3, "")
-assert(not p:isnil(), "Ardour does not know the plug-in")
-assert(t:add_processor_by_index(p, 0, nil, true) == 0)
+local t = Session:new_audio_track(2, 2, nil, 1, "In", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front(){insert}
 t:panner_shell():set_bypassed(true)
 t:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
 Session:maybe_enable_record(false)
@@ -309,6 +311,18 @@ def write_export_preset(ardour, live_dir):
 """)
 
 
+def lua_export(folder):
+    """Lua that exports the session, start to end, with write_export_preset's preset into `folder`."""
+    return f"""
+local e = Session:simple_export()
+assert(e:set_preset("{EXPORT_PRESET}"), "no export preset")
+e:set_name("render")
+e:set_folder("{folder}")
+e:set_range(Session:current_start_sample(), Session:current_end_sample())
+assert(e:run_export(), "the export failed")
+"""
+
+
 def render_live(ardour, session, sets):
     """The settings from Lua, a render of the live session, and the session saved."""
     live_dir = os.path.join(ardour.work, "live")
@@ -320,12 +334,7 @@ local p = grizzlewick()
 assert(p and p:active(), "the plug-in is not in the loaded session")
 {settings}
 ARDOUR.LuaAPI.usleep(200000)
-local e = Session:simple_export()
-assert(e:set_preset("{EXPORT_PRESET}"), "no export preset")
-e:set_name("render")
-e:set_folder("{live_dir}")
-e:set_range(Session:current_start_sample(), Session:current_end_sample())
-assert(e:run_export(), "the export failed")
+{lua_export(live_dir)}
 Session:save_state("", false, false, false, false, false)
 close_session()
 """)

@@ -38,6 +38,18 @@ TEST_F(ComponentTest, EveryFaceIsOneObjectWithOneCount) {
     EXPECT_EQ(processor->release(), 3u);
 }
 
+// The factory is the module's: a host that releases it too often changes nothing.
+TEST_F(ComponentTest, FactoryOutlivesAHostThatReleasesItTooOften) {
+    const uint32 held = factory->addRef() - 1;
+    for (uint32 i = 0; i <= held; ++i) factory->release();
+    EXPECT_EQ(factory->release(), 0u);
+    EXPECT_EQ(factory->addRef(), 1u);
+    PFactoryInfo info{};
+    EXPECT_EQ(factory->getFactoryInfo(&info), kResultOk);
+    EXPECT_EQ(factory->countClasses(), 1);
+    for (uint32 i = 1; i < held; ++i) factory->addRef();  // as the fixture and others left it
+}
+
 TEST_F(ComponentTest, FactoryNamesOneEffectClass) {
     PFactoryInfo info{};
     ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
@@ -246,7 +258,8 @@ TEST_F(ComponentTest, AStateIsReadFromTheStreamsPositionAndNoFurther) {
     EXPECT_EQ(controller->getParamNormalized(kPreGain), 0.9f);
 }
 
-TEST_F(ComponentTest, ShortForeignOrEmptyStatesLeaveTheDefaults) {
+// A damaged or foreign preset file must not cost the user the settings they have.
+TEST_F(ComponentTest, ShortForeignOrEmptyStatesAreRefusedAndChangeNothing) {
     const std::vector<unsigned char> good = savedState();
     std::vector<unsigned char> foreign(kStateChunkSize);
     for (std::size_t i = 0; i < foreign.size(); ++i) foreign[i] = static_cast<unsigned char>(i * 151 + 7);
@@ -257,29 +270,34 @@ TEST_F(ComponentTest, ShortForeignOrEmptyStatesLeaveTheDefaults) {
         const char* what;
         std::vector<unsigned char> bytes;
         bool failing;
-        tresult result;
     } cases[] = {
-        {"empty", {}, false, kResultOk},
-        {"short", std::vector<unsigned char>(good.begin(), good.begin() + 100), false, kResultOk},
-        {"one word short", std::vector<unsigned char>(good.begin(), good.end() - 4), false, kResultOk},
-        {"foreign bytes", foreign, false, kResultOk},
-        {"version 2.0", otherVersion, false, kResultOk},
-        {"unreadable", good, true, kResultFalse},
+        {"empty", {}, false},
+        {"short", std::vector<unsigned char>(good.begin(), good.begin() + 100), false},
+        {"one word short", std::vector<unsigned char>(good.begin(), good.end() - 4), false},
+        {"foreign bytes", foreign, false},
+        {"version 2.0", otherVersion, false},
+        {"unreadable", good, true},
     };
+    ParameterChanges changes;
+    changes.add(kPreGain, 0, 0.9);
+    changes.add(kPostFilterType, 0, 1.0);
+    std::vector<float> l(8), r(8);
+    process(l, r, l, r, 8, &changes);
+    // As a host does: the controller shows what the processor was sent.
+    controller->setParamNormalized(kPreGain, 0.9);
+    controller->setParamNormalized(kPostFilterType, 1.0);
+    const std::vector<unsigned char> before = savedState();
     for (const Case& c : cases) {
-        ParameterChanges changes;
-        changes.add(kPreGain, 0, 0.9);
-        changes.add(kPostFilterType, 0, 1.0);
-        std::vector<float> l(8), r(8);
-        process(l, r, l, r, 8, &changes);
         MemoryStream stream(c.bytes);
         stream.failing = c.failing;
-        EXPECT_EQ(component->setState(&stream), c.result) << c.what;
-        for (const grizzlewick::ParameterInfo& p : kParameters)
-            EXPECT_EQ(controller->getParamNormalized(static_cast<ParamID>(p.index)), p.defaultValue)
-                << c.what << ", parameter " << p.index;
-        const std::vector<unsigned char> now = savedState();
-        EXPECT_EQ(std::memcmp(now.data() + 4, good.data() + 4, 4), 0) << c.what;
+        EXPECT_EQ(component->setState(&stream), kResultFalse) << c.what;
+        // Handed on to the controller, as hosts do: refused there too, so the host knows.
+        stream.position = 0;
+        EXPECT_EQ(controller->setComponentState(&stream), kResultFalse) << c.what;
+        EXPECT_EQ(controller->getParamNormalized(kPreGain), 0.9) << c.what;
+        EXPECT_EQ(controller->getParamNormalized(kPostFilterType), 1.0) << c.what;
+        EXPECT_EQ(controller->getParamNormalized(kWetDry), 1.0) << c.what;
+        EXPECT_EQ(savedState(), before) << c.what << ": the effect's state as it was";
     }
     EXPECT_EQ(component->setState(nullptr), kInvalidArgument);
     EXPECT_EQ(component->getState(nullptr), kInvalidArgument);

@@ -72,6 +72,27 @@ TEST_F(ViewTest, TheEditorsSizeAndPlatform) {
     EXPECT_EQ(effect().editorWindow(), nullptr);
 }
 
+// The view's three faces share one count; its last release frees it, and with it its
+// reference to the component (which another view may then take).
+TEST_F(ViewTest, EveryFaceCountsForTheOneViewWhichHoldsTheComponent) {
+    const uint32 componentCount = component->addRef() - 1;
+    component->release();
+    void* timer = nullptr;
+    void* events = nullptr;
+    ASSERT_EQ(view->queryInterface(ITimerHandler::iid.data(), &timer), kResultOk);
+    ASSERT_EQ(view->queryInterface(IEventHandler::iid.data(), &events), kResultOk);
+    EXPECT_EQ(static_cast<ITimerHandler*>(timer)->addRef(), 4u);
+    EXPECT_EQ(static_cast<IEventHandler*>(events)->release(), 3u);
+    EXPECT_EQ(static_cast<ITimerHandler*>(timer)->release(), 2u);
+    EXPECT_EQ(static_cast<IEventHandler*>(events)->release(), 1u);
+    EXPECT_EQ(view->release(), 0u);
+    view = nullptr;
+    EXPECT_EQ(component->addRef(), componentCount) << "the view's reference to the component is gone";
+    component->release();
+    view = controller->createView(kEditorViewName);
+    EXPECT_NE(view, nullptr);
+}
+
 TEST_F(ViewTest, OneViewAtATime) {
     EXPECT_EQ(controller->createView(kEditorViewName), nullptr);
     EXPECT_EQ(controller->createView("other"), nullptr);

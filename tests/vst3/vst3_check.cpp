@@ -399,12 +399,8 @@ int state(IPluginFactory* factory) {
     };
     for (const auto& b : bad) {
         other.load(saved);
-        other.load(b.bytes);
-        const std::vector<unsigned char> now = other.state();
-        // The parameters go back to their defaults; the table stays as it was.
-        bool atDefaults = now.size() == kBlockBytes;
-        for (int word : {1, 2, 3, 5, 136, 137, 138, 139, 140}) atDefaults = atDefaults && wordFloat(now, word) == wordFloat(defaults, word);
-        check(atDefaults && wordInt(now, 8 + 3) == 77, std::string(b.what) + " leaves the defaults");
+        // Refused: the settings and the table stay as they were.
+        check(other.load(b.bytes) == kResultFalse && other.state() == saved, std::string(b.what) + " is refused and changes nothing");
     }
     MemoryStream dribble(saved);
     dribble.chunk = 3;
@@ -659,9 +655,8 @@ int runCheck(int argc, char** argv) {
     }
     const std::string command = argv[2];
     if (command == "reload") {
-        const int result = reload(argv[1], argc >= 4 ? std::atoi(argv[3]) : 20);
-        std::printf("vst3_check reload: %s\n", result ? "FAILED" : "all passed");
-        return result;
+        reload(argv[1], argc >= 4 ? std::atoi(argv[3]) : 20);
+        return summary("vst3_check reload");
     }
     const char* vst2 = nullptr;
     const char* out = nullptr;
@@ -674,11 +669,9 @@ int runCheck(int argc, char** argv) {
         else return (std::fprintf(stderr, "vst3_check: unknown option %s\n", argv[i]), 2);
     }
     LoadedBundle bundle = loadBundle(argv[1]);
-    if (!bundle.factory) {
-        std::printf("FAIL cannot load %s: %s\n", bundle.binary.c_str(), bundle.error.c_str());
-        return 1;
-    }
-    check(true, "loaded " + bundle.binary);
+    check(bundle.factory != nullptr, "loaded " + bundle.binary + " and took its factory" +
+                                         (bundle.factory ? "" : ": " + bundle.error));
+    if (!bundle.factory) return summary("vst3_check " + command);
     int result = 2;
     if (command == "identity") result = identity(bundle.factory);
     else if (command == "render" && vst2) result = render(bundle.factory, vst2, out);
@@ -688,8 +681,7 @@ int runCheck(int argc, char** argv) {
     else std::fprintf(stderr, "vst3_check: bad command line\n");
     check(unloadBundle(bundle), "the module is left and unloaded");
     if (result == 2) return 2;
-    std::printf("vst3_check %s: %s\n", command.c_str(), failures ? "FAILED" : "all passed");
-    return failures ? 1 : 0;
+    return summary("vst3_check " + command);
 }
 
 }  // namespace

@@ -225,8 +225,7 @@ int runCheck(int argc, char** argv) {
     fx.dispatch(vst::effMainsChanged, 0, 0);
     fx.dispatch(vst::effClose);
     tools::unloadModule(module);
-    std::printf("%s\n", failures ? "editor_window_check: FAILED" : "editor_window_check: all passed");
-    return failures ? 1 : 0;
+    return summary("editor_window_check");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "host/fxp.h"
 #include "plugin/vst/aeffect.h"
+#include "tests/support/check_report.h"
 #include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
 #include "tools/quiet_host.h"
@@ -59,17 +60,11 @@ bool programChunk(const std::vector<unsigned char>& file, vst::int32 uniqueId, s
 // Parameter index -> word of the 141-word state block that holds its value.
 const int kParamWord[9] = {1, 2, 3, 5, 136, 137, 139, 138, 140};
 
-bool checkFile(EntryProc entry, const char* path) {
+void checkFile(EntryProc entry, const char* path) {
     std::vector<unsigned char> file;
-    if (!readFile(path, file)) {
-        std::printf("FAIL %s: cannot read\n", path);
-        return false;
-    }
+    if (!readFile(path, file)) return check(false, std::string(path) + ": cannot read");
     vst::AEffect* e = entry(quietHost);
-    if (!e || e->magic != vst::kEffectMagic) {
-        std::printf("FAIL %s: the module creates no effect\n", path);
-        return false;
-    }
+    if (!e || e->magic != vst::kEffectMagic) return check(false, std::string(path) + ": the module creates no effect");
     auto dispatch = [e](vst::int32 op, vst::int32 index, vst::intptr value, void* ptr, float opt) {
         return e->dispatcher(e, op, index, value, ptr, opt);
     };
@@ -109,9 +104,7 @@ bool checkFile(EntryProc entry, const char* path) {
         }
     }
     dispatch(vst::effClose, 0, 0, nullptr, 0.0f);
-    if (ok) std::printf("ok   %s\n", path);
-    else std::printf("FAIL %s: %s\n", path, error.c_str());
-    return ok;
+    check(ok, std::string(path) + (ok ? "" : ": " + error));
 }
 
 int runCheck(int argc, char** argv) {
@@ -120,20 +113,14 @@ int runCheck(int argc, char** argv) {
         return 2;
     }
     tools::LoadedModule module = tools::loadModule(argv[1]);
-    if (!module.handle) {
-        std::printf("cannot load %s: %s\n", argv[1], module.error.c_str());
-        return 1;
-    }
+    check(module.handle != nullptr, std::string("loaded ") + argv[1] + (module.handle ? "" : ": " + module.error));
+    if (!module.handle) return summary("fxp_load_check");
     const EntryProc entry = module.vstPluginMain;
-    if (!entry) {
-        std::printf("%s exports no VSTPluginMain\n", argv[1]);
-        return 1;
-    }
-    int failed = 0;
-    for (int i = 2; i < argc; ++i) failed += checkFile(entry, argv[i]) ? 0 : 1;
-    std::printf("%d passed, %d failed\n", argc - 2 - failed, failed);
+    check(entry != nullptr, "VSTPluginMain exported");
+    if (entry)
+        for (int i = 2; i < argc; ++i) checkFile(entry, argv[i]);
     tools::unloadModule(module);
-    return failed ? 1 : 0;
+    return summary("fxp_load_check");
 }
 
 }  // namespace

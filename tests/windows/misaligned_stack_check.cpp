@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plugin/vst/aeffect.h"
+#include "tests/support/check_report.h"
 #include "tools/module_loader.h"
 #include "tools/quiet_host.h"
 
@@ -56,17 +57,6 @@ extern "C" float misalignedCallFloat(const void* fn, const std::uint32_t* args, 
 namespace grizzlewick::testing {
 namespace {
 
-int failures = 0;
-int checks = 0;
-
-void check(bool ok, const char* what) {
-    ++checks;
-    if (!ok) {
-        ++failures;
-        std::printf("FAIL: %s\n", what);
-    }
-}
-
 // Reports the stack pointer on its own entry (frame pointer + 4): the trampoline's control.
 std::uintptr_t entryStack = 0;
 extern "C" __attribute__((noinline)) int recordEntryStack() {
@@ -98,18 +88,16 @@ int runCheck(int argc, char** argv) {
     check(entryStack % 16 == 0, "the trampoline really leaves the stack off the expected grid");
 
     tools::LoadedModule module = tools::loadModule(argv[1]);
-    if (!module.handle) {
-        std::printf("cannot load %s: %s\n", argv[1], module.error.c_str());
-        return 1;
-    }
+    check(module.handle != nullptr, std::string("loaded ") + argv[1] + (module.handle ? "" : ": " + module.error));
+    if (!module.handle) return summary("misaligned_stack_check");
     const void* entry = reinterpret_cast<const void*>(module.vstPluginMain);
     check(entry != nullptr, "VSTPluginMain exported");
-    if (!entry) return 1;
+    if (!entry) return summary("misaligned_stack_check");
 
     const std::uint32_t hostArg[1] = {word(reinterpret_cast<const void*>(&tools::quietHost))};
     auto* e = reinterpret_cast<vst::AEffect*>(misalignedCall(entry, hostArg, 1));
     check(e != nullptr, "construction");
-    if (!e) return 1;
+    if (!e) return summary("misaligned_stack_check");
 
     for (int i = 0; i < 9; ++i) {
         const std::uint32_t args[3] = {word(e), static_cast<std::uint32_t>(i), word(0.37f + 0.05f * i)};
@@ -141,8 +129,7 @@ int runCheck(int argc, char** argv) {
 
     dispatch(e, vst::effClose, 0, 0, nullptr, 0.0f);
     tools::unloadModule(module);
-    std::printf("%d passed, %d failed\n", checks - failures, failures);
-    return failures ? 1 : 0;
+    return summary("misaligned_stack_check");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // resource_check <module.dll>: loads the module as a host would and checks that it carries the
 // editor's six images as resources of type "PNG" with the right ids and sizes. Prints one line
-// per image and a summary; exits 1 on any failure, 2 if the module does not load.
+// per check and a summary (tests/support/check_report.h); exits 1 on any failure.
 #include "resources/resource_ids.h"
+#include "tests/support/check_report.h"
 
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace grizzlewick::testing {
 namespace {
@@ -49,28 +51,23 @@ const unsigned char* findPng(HMODULE module, int id, DWORD& size) {
     return static_cast<const unsigned char*>(LockResource(handle));
 }
 
+std::string described(const Expected& image) { return std::to_string(image.id) + " (" + image.name + ")"; }
+
 // The signature, then IHDR as the first chunk: length 13, width and height big-endian.
-bool checkImage(HMODULE module, const Expected& image) {
+void checkImage(HMODULE module, const Expected& image) {
     DWORD size = 0;
     const unsigned char* data = findPng(module, image.id, size);
-    if (data == nullptr) {
-        std::printf("resource_check: %d (%s): no PNG resource\n", image.id, image.name);
-        return false;
-    }
+    if (data == nullptr) return check(false, described(image) + ": no PNG resource");
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const std::string bytes = described(image) + ": " + std::to_string(size) + " bytes";
     if (size < 33 || std::memcmp(data, kSignature, 8) != 0 || bigEndian32(data + 8) != 13 ||
-        std::memcmp(data + 12, "IHDR", 4) != 0) {
-        std::printf("resource_check: %d (%s): %lu bytes, not a PNG\n", image.id, image.name,
-                    static_cast<unsigned long>(size));
-        return false;
-    }
+        std::memcmp(data + 12, "IHDR", 4) != 0)
+        return check(false, bytes + ", not a PNG");
     const std::uint32_t width = bigEndian32(data + 16);
     const std::uint32_t height = bigEndian32(data + 20);
-    const bool ok = width == image.width && height == image.height;
-    std::printf("resource_check: %d (%s): %lu bytes, %lux%lu%s\n", image.id, image.name,
-                static_cast<unsigned long>(size), static_cast<unsigned long>(width),
-                static_cast<unsigned long>(height), ok ? "" : " WRONG SIZE");
-    return ok;
+    check(width == image.width && height == image.height,
+          bytes + ", " + std::to_string(width) + "x" + std::to_string(height) + " (wanted " +
+              std::to_string(image.width) + "x" + std::to_string(image.height) + ")");
 }
 
 int runCheck(int argc, char** argv) {
@@ -79,26 +76,17 @@ int runCheck(int argc, char** argv) {
         return 2;
     }
     HMODULE module = LoadLibraryA(argv[1]);
-    if (module == nullptr) {
-        std::printf("resource_check: cannot load %s (error %lu)\n", argv[1],
-                    static_cast<unsigned long>(GetLastError()));
-        return 2;
-    }
-    int failures = 0;
-    for (const Expected& image : kImages) {
-        failures += checkImage(module, image) ? 0 : 1;
-    }
+    check(module != nullptr, std::string("loaded ") + argv[1] +
+                                 (module ? "" : " (error " + std::to_string(GetLastError()) + ")"));
+    if (module == nullptr) return summary("resource_check");
+    for (const Expected& image : kImages) checkImage(module, image);
     // Ids next to the six must miss: the editor's lookups of them answer "no image".
     for (int id : {127, 134}) {
         DWORD size = 0;
-        if (findPng(module, id, size) != nullptr) {
-            std::printf("resource_check: unexpected PNG resource %d\n", id);
-            ++failures;
-        }
+        check(findPng(module, id, size) == nullptr, "no PNG resource " + std::to_string(id));
     }
     FreeLibrary(module);
-    std::printf("resource_check: %s: %s\n", argv[1], failures == 0 ? "all images ok" : "FAILED");
-    return failures == 0 ? 0 : 1;
+    return summary("resource_check");
 }
 
 }  // namespace

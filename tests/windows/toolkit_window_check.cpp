@@ -173,8 +173,7 @@ int runCheck() {
     check(!IsWindow(child), "closing the editor destroys its window");
     delete editor;
     DestroyWindow(top);
-    std::printf("%s\n", failures ? "FAILED" : "PASSED");
-    return failures ? 1 : 0;
+    return summary("toolkit_window_check");
 }
 
 }  // namespace
