@@ -101,16 +101,7 @@ public:
     }
     void set(int index, float value) override { e->setParameter(e, index, value); }
     void controlChange(unsigned char status, unsigned char controller, unsigned char value) override {
-        vst::VstMidiEvent ev{};
-        ev.type = vst::kVstMidiType;
-        ev.byteSize = sizeof(ev);
-        ev.midiData[0] = static_cast<char>(status);
-        ev.midiData[1] = static_cast<char>(controller);
-        ev.midiData[2] = static_cast<char>(value);
-        vst::VstEvents list{};
-        list.numEvents = 1;
-        list.events[0] = reinterpret_cast<vst::VstEvent*>(&ev);
-        dispatch(vst::effProcessEvents, 0, 0, &list);
+        sendControlChange(e, status, controller, value);
     }
     void process(float* inL, float* inR, float* outL, float* outR, int frames) override {
         float* in[2] = {inL, inR};
@@ -127,6 +118,19 @@ private:
 };
 
 }  // namespace
+
+void sendControlChange(vst::AEffect* e, unsigned char status, unsigned char controller, unsigned char value) {
+    vst::VstMidiEvent ev{};
+    ev.type = vst::kVstMidiType;
+    ev.byteSize = sizeof(ev);
+    ev.midiData[0] = static_cast<char>(status);
+    ev.midiData[1] = static_cast<char>(controller);
+    ev.midiData[2] = static_cast<char>(value);
+    vst::VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<vst::VstEvent*>(&ev);
+    e->dispatcher(e, vst::effProcessEvents, 0, 0, &list, 0.0f);
+}
 
 std::uint64_t goldenDigest(const MakeGoldenInstance& make) {
     struct State {

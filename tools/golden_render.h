@@ -34,4 +34,7 @@ std::uint64_t goldenDigest(const MakeGoldenInstance& make);
 // The render through a VST 2.4 module's entry point, as a host drives it.
 std::uint64_t goldenDigestOfVst2(EntryProc entry);
 
+// One MIDI control change to a VST 2.4 effect, through its dispatcher.
+void sendControlChange(vst::AEffect* effect, unsigned char status, unsigned char controller, unsigned char value);
+
 }  // namespace grizzlewick::tools

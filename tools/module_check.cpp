@@ -72,19 +72,6 @@ void putWord(std::vector<unsigned char>& b, int w, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[w * 4 + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-void sendMidi(Instance& fx, unsigned char status, unsigned char cc, unsigned char value) {
-    vst::VstMidiEvent ev{};
-    ev.type = vst::kVstMidiType;
-    ev.byteSize = sizeof(ev);
-    ev.midiData[0] = static_cast<char>(status);
-    ev.midiData[1] = static_cast<char>(cc);
-    ev.midiData[2] = static_cast<char>(value);
-    vst::VstEvents list{};
-    list.numEvents = 1;
-    list.events[0] = reinterpret_cast<vst::VstEvent*>(&ev);
-    fx.dispatch(vst::effProcessEvents, 0, 0, &list);
-}
-
 // ---------------------------------------------------------------- identity
 
 // Both entry points answer, and a host without a version gets nothing.
@@ -144,9 +131,9 @@ void checkParametersAndMidi(Instance& fx) {
     check(fx.get(11) == 64.0f && fx.get(10) == 0.0f, "table cursor");
     check(fx.get(9) == 0.0f, "index 9 reads 0");
 
-    sendMidi(fx, 0xB7, 71, 127);
+    sendControlChange(fx.e, 0xB7, 71, 127);
     check(fx.get(1) == 1.0f, "CC 71 on channel 8 sets the pan");
-    sendMidi(fx, 0xB0, 73, 0);
+    sendControlChange(fx.e, 0xB0, 73, 0);
     check(fx.get(2) == 0.33f, "CC 73 changes nothing");
     check(automateCalls == 0, "no automation from MIDI");
 }
