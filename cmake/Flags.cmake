@@ -4,6 +4,14 @@
 # x87), no contraction into fused multiply-adds, no fast-math.
 
 set(GRIZZLEWICK_WARNINGS -Wall -Wextra)
+
+# The processor family, for the few sources written once per family (<name>_<family>.cpp): the
+# floating-point control register (dsp/float_mode_x86.cpp, tools/host_float_modes_x86.cpp).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+  set(GRZ_PROCESSOR_FAMILY x86)
+else()
+  message(FATAL_ERROR "No processor family for ${CMAKE_SYSTEM_PROCESSOR}")
+endif()
 add_compile_options(-ffp-contract=off -fno-fast-math)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12's basic-block vectorizer drops the float rounding between two double operations when

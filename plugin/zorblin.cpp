@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "dsp/float_mode.h"
 #include "plugin/decimal_text.h"
 
 namespace grizzlewick {
@@ -19,6 +20,7 @@ const char* const kCanDo[] = {"receiveVstEvents", "receiveVstMidiEvent", "plugAs
 
 Zorblin::Zorblin(vst::audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+    const ScopedFloatMode mode;  // the filters' warm-up is part of the sound
     // The filters run at a fixed working rate: the host's rate is never asked for, and a later
     // setSampleRate reaches only the base.
     workSampleRate = sampleRate < 44000.0f ? 44100.0f : sampleRate;

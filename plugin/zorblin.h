@@ -34,7 +34,9 @@ public:
     // Host thread; renews the request for MIDI events, touches no processing state.
     void resume() override;
 
-    // Audio thread; never allocates or locks.
+    // Audio thread; never allocates or locks. Here, in processEvents, setParameter and the
+    // constructor the effect computes in its own floating-point mode (dsp/float_mode.h),
+    // whatever the calling thread's.
     void processReplacing(float** inputs, float** outputs, vst::int32 sampleFrames) override;
     // Audio thread; never allocates or locks. MIDI controllers 70, 71, 72 move parameters 0-2.
     vst::int32 processEvents(vst::VstEvents* events) override;

@@ -1,6 +1,7 @@
 // Parameter storage, what derives from each value, the table cursor and MIDI control.
 #include <cmath>
 
+#include "dsp/float_mode.h"
 #include "dsp/numeric.h"
 #include "dsp/portable_math.h"
 #include "plugin/zorblin.h"
@@ -47,6 +48,9 @@ void Zorblin::setFilterType(Relaxed<float>& stored, Relaxed<std::int32_t>& type,
 }
 
 void Zorblin::setParameter(vst::int32 index, float value) {
+    // Gains and coefficients are part of the sound: computed in the effect's mode, whatever
+    // thread of the host sets them.
+    const ScopedFloatMode mode;
     switch (index) {
         case kPreGain:
             preGain = value;
@@ -131,6 +135,7 @@ void Zorblin::setDefaults() {
 }
 
 vst::int32 Zorblin::processEvents(vst::VstEvents* events) {
+    const ScopedFloatMode mode;  // the controller's value becomes a parameter value in it
     for (vst::int32 i = 0; i < events->numEvents; ++i) {
         const vst::VstEvent* event = events->events[i];
         if (!event || event->type != vst::kVstMidiType) continue;

@@ -1,6 +1,7 @@
 // The audio path: gain and pan, clip, pre-filter, table shaper, post-filter, output gain, mix;
 // and the hand-over of filter coefficients to it.
 #include "dsp/clip_run.h"
+#include "dsp/float_mode.h"
 #include "dsp/shaper_run.h"
 #include "dsp/stereo_filter.h"
 #include "plugin/zorblin.h"
@@ -419,6 +420,7 @@ private:
 
 void Zorblin::processReplacing(float** inputs, float** outputs, vst::int32 sampleFrames) {
     if (sampleFrames <= 0) return;
+    const ScopedFloatMode mode;
     Block(*this, inputs, outputs, sampleFrames).run();
 }
 

@@ -9,6 +9,13 @@
 namespace grizzlewick::tools {
 namespace {
 
+void asHost(const HostCall& hostCall, const std::function<void()>& call) {
+    if (hostCall)
+        hostCall(call);
+    else
+        call();
+}
+
 void putWord(std::vector<unsigned char>& b, int w, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[w * 4 + i] = static_cast<unsigned char>(v >> (8 * i));
 }
@@ -79,14 +86,14 @@ void render(GoldenInstance& fx, std::vector<float>& inL, std::vector<float>& inR
     }
 }
 
-// One instance of a VST 2.4 module, driven through its record.
+// One instance of a VST 2.4 module, driven through its record; every call made as the host makes it.
 class Vst2Instance final : public GoldenInstance {
 public:
-    explicit Vst2Instance(vst::AEffect* effect) : e(effect) {
+    Vst2Instance(vst::AEffect* effect, const HostCall& hostCall) : e(effect), hostCall(hostCall) {
         dispatch(vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
         dispatch(vst::effMainsChanged, 0, 1);
     }
-    ~Vst2Instance() override { dispatch(vst::effClose, 0, 0, nullptr, 0.0f); }
+    ~Vst2Instance() override { dispatch(vst::effClose); }
 
     std::vector<unsigned char> state() override {
         void* data = nullptr;
@@ -99,37 +106,40 @@ public:
         std::vector<unsigned char> copy = block;  // the record's entry takes a mutable pointer
         dispatch(vst::effSetChunk, 0, static_cast<vst::intptr>(copy.size()), copy.data());
     }
-    void set(int index, float value) override { e->setParameter(e, index, value); }
+    void set(int index, float value) override {
+        asHost(hostCall, [&] { e->setParameter(e, index, value); });
+    }
     void controlChange(unsigned char status, unsigned char controller, unsigned char value) override {
-        sendControlChange(e, status, controller, value);
+        ControlChange change(status, controller, value);
+        dispatch(vst::effProcessEvents, 0, 0, &change.list);
     }
     void process(float* inL, float* inR, float* outL, float* outR, int frames) override {
         float* in[2] = {inL, inR};
         float* out[2] = {outL, outR};
-        e->processReplacing(e, in, out, frames);
+        asHost(hostCall, [&] { e->processReplacing(e, in, out, frames); });
     }
 
 private:
     vst::intptr dispatch(vst::int32 op, vst::int32 index = 0, vst::intptr value = 0, void* ptr = nullptr,
                          float opt = 0.0f) {
-        return e->dispatcher(e, op, index, value, ptr, opt);
+        vst::intptr result = 0;
+        asHost(hostCall, [&] { result = e->dispatcher(e, op, index, value, ptr, opt); });
+        return result;
     }
     vst::AEffect* e;
+    HostCall hostCall;
 };
 
 }  // namespace
 
-void sendControlChange(vst::AEffect* e, unsigned char status, unsigned char controller, unsigned char value) {
-    vst::VstMidiEvent ev{};
-    ev.type = vst::kVstMidiType;
-    ev.byteSize = sizeof(ev);
-    ev.midiData[0] = static_cast<char>(status);
-    ev.midiData[1] = static_cast<char>(controller);
-    ev.midiData[2] = static_cast<char>(value);
-    vst::VstEvents list{};
+ControlChange::ControlChange(unsigned char status, unsigned char controller, unsigned char value) {
+    event.type = vst::kVstMidiType;
+    event.byteSize = sizeof(event);
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(controller);
+    event.midiData[2] = static_cast<char>(value);
     list.numEvents = 1;
-    list.events[0] = reinterpret_cast<vst::VstEvent*>(&ev);
-    e->dispatcher(e, vst::effProcessEvents, 0, 0, &list, 0.0f);
+    list.events[0] = reinterpret_cast<vst::VstEvent*>(&event);
 }
 
 std::uint64_t goldenDigest(const MakeGoldenInstance& make) {
@@ -183,11 +193,12 @@ std::uint64_t goldenDigest(const MakeGoldenInstance& make) {
     return all.h;
 }
 
-std::uint64_t goldenDigestOfVst2(EntryProc entry) {
-    return goldenDigest([entry]() -> std::unique_ptr<GoldenInstance> {
-        vst::AEffect* effect = entry(quietHost);
+std::uint64_t goldenDigestOfVst2(EntryProc entry, const HostCall& hostCall) {
+    return goldenDigest([&]() -> std::unique_ptr<GoldenInstance> {
+        vst::AEffect* effect = nullptr;
+        asHost(hostCall, [&] { effect = entry(quietHost); });
         if (!effect) return nullptr;
-        return std::unique_ptr<GoldenInstance>(new Vst2Instance(effect));
+        return std::unique_ptr<GoldenInstance>(new Vst2Instance(effect, hostCall));
     });
 }
 

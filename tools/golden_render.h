@@ -31,10 +31,20 @@ using MakeGoldenInstance = std::function<std::unique_ptr<GoldenInstance>()>;
 // Prints each state's digest and returns the digest of them all; 0 if an instance was not made.
 std::uint64_t goldenDigest(const MakeGoldenInstance& make);
 
-// The render through a VST 2.4 module's entry point, as a host drives it.
-std::uint64_t goldenDigestOfVst2(EntryProc entry);
+// How a host makes each of its calls into a module: it makes the call given, with whatever it
+// sets around it (module_check: a thread's floating-point mode). Empty: just the call.
+using HostCall = std::function<void(const std::function<void()>& call)>;
 
-// One MIDI control change to a VST 2.4 effect, through its dispatcher.
-void sendControlChange(vst::AEffect* effect, unsigned char status, unsigned char controller, unsigned char value);
+// The render through a VST 2.4 module's entry point, as a host drives it.
+std::uint64_t goldenDigestOfVst2(EntryProc entry, const HostCall& hostCall = {});
+
+// One MIDI control change as a VST 2.4 host hands it over: effProcessEvents with `list`.
+struct ControlChange {
+    ControlChange(unsigned char status, unsigned char controller, unsigned char value);
+    ControlChange(const ControlChange&) = delete;  // the list points at the event
+    ControlChange& operator=(const ControlChange&) = delete;
+    vst::VstMidiEvent event{};
+    vst::VstEvents list{};
+};
 
 }  // namespace grizzlewick::tools

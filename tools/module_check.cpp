@@ -3,7 +3,10 @@
 //
 //   module_check MODULE info                     prints identity and parameters
 //   module_check MODULE identity [--flags HEX]   identity, parameters, MIDI, state, close
-//   module_check MODULE golden [--expect HEX]    digest of fixed audio through fixed states
+//   module_check MODULE golden [--host-float-mode NAME] [--expect HEX]
+//                                                digest of fixed audio through fixed states; with
+//                                                a mode (tools/host_float_modes.h), every call
+//                                                into the module runs in it and must give it back
 //   module_check MODULE save-state FILE          writes the chunk of a fixed non-default state
 //   module_check MODULE load-state FILE          loads FILE and checks it reproduces that state
 //   module_check MODULE reload [CYCLES]          loads, uses (editor drawn offscreen) and unloads
@@ -12,11 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "dsp/float_mode.h"
 #include "tools/check_report.h"
 #include "tools/golden_render.h"
+#include "tools/host_float_modes.h"
 #include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
 
@@ -26,6 +32,28 @@ namespace {
 vst::intptr hostVersion = vst::kVstVersion;
 int automateCalls = 0;
 
+// The floating-point mode of the host's calls into the module (null: the thread's own). It is
+// set for each call alone, so that this host's own arithmetic keeps the plain mode; a call that
+// does not give the register back exactly (mode and flags) is counted.
+const HostFloatMode* hostMode = nullptr;
+int callsInMode = 0;
+int modeNotGivenBack = 0;
+
+template <typename Call>
+auto asHost(Call call) -> decltype(call()) {
+    if (!hostMode) return call();
+    struct Back {
+        std::uint64_t own = floatmode::read();
+        ~Back() {
+            ++callsInMode;
+            if (floatmode::read() != hostMode->value) ++modeNotGivenBack;
+            floatmode::write(own);
+        }
+    } back;
+    floatmode::write(hostMode->value);
+    return call();
+}
+
 vst::intptr VSTCALLBACK hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr,
                                      void*, float) {
     if (opcode == vst::audioMasterVersion) return hostVersion;
@@ -34,13 +62,13 @@ vst::intptr VSTCALLBACK hostCallback(vst::AEffect*, vst::int32 opcode, vst::int3
 }
 
 struct Instance {
-    explicit Instance(EntryProc entry) : e(entry(hostCallback)) {}
+    explicit Instance(EntryProc entry) : e(asHost([&] { return entry(hostCallback); })) {}
     ~Instance() {
-        if (e) e->dispatcher(e, vst::effClose, 0, 0, nullptr, 0.0f);
+        if (e) dispatch(vst::effClose);
     }
     vst::intptr dispatch(vst::int32 op, vst::int32 index = 0, vst::intptr value = 0,
                          void* ptr = nullptr, float opt = 0.0f) {
-        return e->dispatcher(e, op, index, value, ptr, opt);
+        return asHost([&] { return e->dispatcher(e, op, index, value, ptr, opt); });
     }
     std::string text(vst::int32 op, vst::int32 index = 0) {
         char buffer[256] = {};
@@ -57,8 +85,15 @@ struct Instance {
     void load(std::vector<unsigned char> block) {
         dispatch(vst::effSetChunk, 0, static_cast<vst::intptr>(block.size()), block.data());
     }
-    void set(vst::int32 index, float v) { e->setParameter(e, index, v); }
-    float get(vst::int32 index) { return e->getParameter(e, index); }
+    void set(vst::int32 index, float v) {
+        asHost([&] { e->setParameter(e, index, v); });
+    }
+    float get(vst::int32 index) {
+        return asHost([&] { return e->getParameter(e, index); });
+    }
+    void process(float** in, float** out, vst::int32 frames) {
+        asHost([&] { e->processReplacing(e, in, out, frames); });
+    }
     vst::AEffect* e;
 };
 
@@ -70,6 +105,11 @@ std::uint32_t wordAt(const std::vector<unsigned char>& b, int w) {
 
 void putWord(std::vector<unsigned char>& b, int w, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[w * 4 + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+void sendMidi(Instance& fx, unsigned char status, unsigned char cc, unsigned char value) {
+    ControlChange change(status, cc, value);
+    fx.dispatch(vst::effProcessEvents, 0, 0, &change.list);
 }
 
 // ---------------------------------------------------------------- identity
@@ -131,9 +171,9 @@ void checkParametersAndMidi(Instance& fx) {
     check(fx.get(11) == 64.0f && fx.get(10) == 0.0f, "table cursor");
     check(fx.get(9) == 0.0f, "index 9 reads 0");
 
-    sendControlChange(fx.e, 0xB7, 71, 127);
+    sendMidi(fx, 0xB7, 71, 127);
     check(fx.get(1) == 1.0f, "CC 71 on channel 8 sets the pan");
-    sendControlChange(fx.e, 0xB0, 73, 0);
+    sendMidi(fx, 0xB0, 73, 0);
     check(fx.get(2) == 0.33f, "CC 73 changes nothing");
     check(automateCalls == 0, "no automation from MIDI");
 }
@@ -305,14 +345,28 @@ int runModuleCheck(int argc, char** argv) {
         rc = runIdentity(m, flags);
     } else if (command == "golden") {
         if (!m.vstPluginMain) return 1;
-        const std::uint64_t digest = goldenDigestOfVst2(m.vstPluginMain);
-        std::printf("digest %016llx\n", static_cast<unsigned long long>(digest));
-        if (argc >= 5 && std::string(argv[3]) == "--expect") {
-            check(std::strtoull(argv[4], nullptr, 16) == digest, std::string("the digest is ") + argv[4]);
-            rc = summary("module_check golden");
-        } else {
-            rc = 0;
+        const char* expect = nullptr;
+        for (int i = 3; i + 1 < argc; i += 2) {
+            const std::string option = argv[i];
+            if (option == "--expect") {
+                expect = argv[i + 1];
+            } else if (option == "--host-float-mode" && (hostMode = hostFloatMode(argv[i + 1]))) {
+                std::printf("host floating-point mode %s\n", hostMode->name);
+            } else {
+                std::printf("golden: unknown option or mode %s %s\n", argv[i], argv[i + 1]);
+                return 2;
+            }
         }
+        const std::uint64_t digest =
+            goldenDigestOfVst2(m.vstPluginMain, [](const std::function<void()>& call) { asHost(call); });
+        std::printf("digest %016llx\n", static_cast<unsigned long long>(digest));
+        if (hostMode) {
+            check(callsInMode > 0 && modeNotGivenBack == 0,
+                  std::to_string(modeNotGivenBack) + " of " + std::to_string(callsInMode) +
+                      " calls gave the floating-point register back otherwise than they found it");
+        }
+        if (expect) check(std::strtoull(expect, nullptr, 16) == digest, std::string("the digest is ") + expect);
+        rc = hostMode || expect ? summary("module_check golden") : 0;
     } else if (command == "save-state" && argc >= 4) {
         rc = runSaveState(m, argv[3]);
     } else if (command == "load-state" && argc >= 4) {

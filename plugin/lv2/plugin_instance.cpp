@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "dsp/float_mode.h"
 #include "plugin/lv2/editor_ui.h"
 #include "plugin/lv2/host_log.h"
 #include "plugin/lv2/port_layout.h"
@@ -68,6 +69,7 @@ void PluginInstance::activate() { embedded->setActive(true); }
 void PluginInstance::deactivate() { embedded->setActive(false); }
 
 void PluginInstance::run(std::uint32_t frames) {
+    const ScopedFloatMode mode;  // once for the controls and all pieces
     for (int parameter = 0; parameter < kNumParams; ++parameter) {
         if (!controls[parameter]) continue;
         const float value = *controls[parameter];

@@ -35,7 +35,8 @@ public:
     void activate();
     void deactivate();
     // Audio thread; never allocates or locks. Any frame count; a run whose audio ports are not
-    // all connected still applies the controls but processes nothing.
+    // all connected still applies the controls but processes nothing. Computes in the
+    // effect's floating-point mode, not the thread's.
     void run(std::uint32_t frames);
 
     // Any non-audio thread, also while running: the block, as one atom:Chunk property.

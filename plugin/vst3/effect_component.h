@@ -67,7 +67,7 @@ public:
     tresult GRZ_VST3_METHOD setProcessing(TBool state) override;
     // Audio thread; never allocates or locks. Stereo 32-bit buffers (in place too); a call
     // without them (a parameter flush, zero channels) applies the changes and clears whatever
-    // 32-bit outputs it has.
+    // 32-bit outputs it has. Computes in the effect's floating-point mode, not the thread's.
     tresult GRZ_VST3_METHOD process(ProcessData& data) override;
     uint32 GRZ_VST3_METHOD getTailSamples() override;
 

@@ -2,6 +2,7 @@
 // their sample offsets.
 #include <cstring>
 
+#include "dsp/float_mode.h"
 #include "plugin/vst3/effect_component.h"
 #include "plugin/vst3/parameter_changes.h"
 
@@ -49,6 +50,7 @@ tresult EffectComponent::setupProcessing(ProcessSetup& setup) {
 tresult EffectComponent::setProcessing(TBool) { return kResultOk; }
 
 tresult EffectComponent::process(ProcessData& data) {
+    const ScopedFloatMode mode;  // the host's values become the effect's floats in its mode too
     const int32 frames = data.numSamples > 0 ? data.numSamples : 0;
     const bool samples32 = data.symbolicSampleSize == kSample32;
     float** in = samples32 ? stereoBuffers(data.inputs, data.numInputs, kNumInputs) : nullptr;

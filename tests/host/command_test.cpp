@@ -264,6 +264,7 @@ TEST_P(HostBadInput, GivesOneLineAndExitStatus) {
     foreign.fxID = 0x477A5062;
     auto file = fxp::write(foreign);
     writeBytes(path("truncated.fxp"), std::vector<std::uint8_t>(file.begin(), file.begin() + 50));
+    writeBytes(path("empty.fxp"), std::vector<std::uint8_t>{});
     file[59] = 200;  // chunkSize 200 in a file that holds 4
     writeBytes(path("bigchunk.fxp"), file);
 
@@ -300,6 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"missing_audio", {"render", "{probe}", "{dir}/none.wav", kOut}, {}, 1, "cannot read audio file"},
         BadInput{"truncated_fxp", {"render", "{probe}", "{stereo}", kOut, "--state", "{dir}/truncated.fxp"}, {}, 1,
                  "damaged preset"},
+        BadInput{"empty_fxp", {"render", "{probe}", "{stereo}", kOut, "--state", "{dir}/empty.fxp"}, {}, 1,
+                 "not a VST preset: only 0 bytes"},
         BadInput{"chunk_larger_than_file", {"state", "show", "{dir}/bigchunk.fxp"}, {}, 1,
                  "chunkSize 200 is larger than the 4 bytes"},
         BadInput{"foreign_fxp", {"render", "{probe}", "{stereo}", kOut, "--state", "{dir}/foreign.fxp"}, {}, 1,
