@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the release archives from the built modules, the committed presets and the manual:
-#   Grizzlewick-<version>-windows.zip     both DLLs (and Grizzlewick.vst3 once built)
-#   Grizzlewick-<version>-linux.tar.gz    the .so (and grizzlewick.lv2, Grizzlewick.vst3 once built)
+#   Grizzlewick-<version>-windows.zip     both DLLs (and Grizzlewick.vst3, windows-x64/Grizzlewick.clap
+#                                         and windows-x86/Grizzlewick.clap once built)
+#   Grizzlewick-<version>-linux.tar.gz    the .so (and grizzlewick.lv2, Grizzlewick.vst3,
+#                                         Grizzlewick.clap once built)
 #   Grizzlewick-<version>-SHA256SUMS      their SHA-256 sums, for `sha256sum -c`
 # Each archive holds one folder of its own name with the modules, presets/ (the .fxp files, and
 # with the VST 3 bundle its preset files under presets/vst3/Ostrolume/Grizzlewick/; the LV2
@@ -56,9 +58,10 @@ common() {
   cp "$root/THIRD-PARTY.md" "$root/CHANGELOG.md" "$dir/"
 }
 
-bundle() {  # copies a bundle folder from dist when it has been built; true if it was
-  if [ -d "$dist/$2" ]; then
-    cp -r "$dist/$2" "$1/"
+bundle() {  # copies a bundle folder or a module (a path under dist) when it has been built; true if it was
+  if [ -e "$dist/$2" ]; then
+    mkdir -p "$1/$(dirname "$2")"
+    cp -r "$dist/$2" "$1/$2"
     return 0
   fi
   return 1
@@ -74,8 +77,9 @@ win="Grizzlewick-$version-windows"
 mkdir -p "$work/$win"
 cp "$dist/Grizzlewick.dll" "$dist/Grizzlewick-x64.dll" "$work/$win/"
 common "$work/$win" LICENSE.txt
-vst3=0
+vst3=0 clap=0
 vst3_bundle "$work/$win" && vst3=1
+bundle "$work/$win" windows-x64/Grizzlewick.clap && bundle "$work/$win" windows-x86/Grizzlewick.clap && clap=1
 {
   echo "Grizzlewick $version for Windows"
   echo
@@ -91,6 +95,15 @@ vst3_bundle "$work/$win" && vst3=1
     echo "  Grizzlewick.vst3      VST 3 hosts, 32 or 64 bit: copy the whole folder into"
     echo "                        C:\\Program Files\\Common Files\\VST3 (64-bit hosts) or"
     echo "                        C:\\Program Files (x86)\\Common Files\\VST3 (32-bit hosts)"
+  fi
+  if [ $clap = 1 ]; then
+    echo "  windows-x64\\Grizzlewick.clap"
+    echo "                        64-bit CLAP hosts: the file, without its folder, into"
+    echo "                        C:\\Program Files\\Common Files\\CLAP"
+    echo "  windows-x86\\Grizzlewick.clap"
+    echo "                        32-bit CLAP hosts: the file, without its folder, into"
+    echo "                        C:\\Program Files (x86)\\Common Files\\CLAP on 64-bit Windows,"
+    echo "                        C:\\Program Files\\Common Files\\CLAP on 32-bit Windows"
   fi
   echo
   echo "Is my host 32 or 64 bit? A host installed under C:\\Program Files (x86) is 32 bit, one"
@@ -121,8 +134,9 @@ linux="Grizzlewick-$version-linux"
 mkdir -p "$work/$linux"
 cp "$dist/Grizzlewick.so" "$work/$linux/"
 common "$work/$linux" LICENSE
-lv2=0 vst3=0
+lv2=0 vst3=0 clap=0
 bundle "$work/$linux" grizzlewick.lv2 && lv2=1
+bundle "$work/$linux" Grizzlewick.clap && clap=1
 vst3_bundle "$work/$linux" && vst3=1
 {
   echo "Grizzlewick $version for Linux (64-bit x86)"
@@ -137,6 +151,10 @@ vst3_bundle "$work/$linux" && vst3=1
   if [ $vst3 = 1 ]; then
     echo "  Grizzlewick.vst3      VST 3 hosts: the whole folder into ~/.vst3 or /usr/lib/vst3"
   fi
+  if [ $clap = 1 ]; then
+    echo "  Grizzlewick.clap      CLAP hosts: ~/.clap (for you) or /usr/lib/clap (for everyone),"
+    echo "                        or a folder in CLAP_PATH"
+  fi
   if [ $lv2 = 1 ]; then
     echo "  grizzlewick.lv2       LV2 hosts: the whole folder into ~/.lv2 or /usr/lib/lv2,"
     echo "                        or a folder in LV2_PATH"
@@ -146,6 +164,7 @@ vst3_bundle "$work/$linux" && vst3=1
   echo "  mkdir -p ~/.vst && cp Grizzlewick.so ~/.vst/"
   [ $vst3 = 0 ] || echo "  mkdir -p ~/.vst3 && cp -r Grizzlewick.vst3 ~/.vst3/"
   [ $lv2 = 0 ] || echo "  mkdir -p ~/.lv2 && cp -r grizzlewick.lv2 ~/.lv2/"
+  [ $clap = 0 ] || echo "  mkdir -p ~/.clap && cp Grizzlewick.clap ~/.clap/"
   echo
   echo "Is my host 64 bit? file -L \"\$(command -v HOST)\" says \"ELF 64-bit\" for a 64-bit host."
   echo
@@ -171,7 +190,7 @@ vst3_bundle "$work/$linux" && vst3=1
 # Modes and dates that do not depend on who packs, or when.
 find "$work" -type d -exec chmod 755 {} +
 find "$work" -type f -exec chmod 644 {} +
-find "$work" -type f \( -name '*.so' -o -name '*.dll' -o -name '*.vst3' \) -exec chmod 755 {} +
+find "$work" -type f \( -name '*.so' -o -name '*.dll' -o -name '*.vst3' -o -name '*.clap' \) -exec chmod 755 {} +
 find "$work" -exec touch -h -d "@$epoch" {} +
 
 mkdir -p "$out"

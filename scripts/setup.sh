@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra python3 python3-pil
   lmms:i386 lmms-vst-server:i386 ardour dpf-plugins-vst
   lv2-dev liblilv-dev lilv-utils serdi jalv jackd2 x11-utils
+  qtractor  # its CLAP scanner, qtractor_plugin_scan, indexes Grizzlewick.clap in the tests
   # the manual as HTML (docs/tools/manual_html.sh)
   pandoc
   # the Debian 11 root the Linux modules are tried in (scripts/make_debian11_root.sh)

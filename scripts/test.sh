@@ -26,11 +26,12 @@ echo "== thread sanitizer: processing while parameters change; the editor and to
 tsan="$root/build-tsan"
 cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WINDOWS_MODULES=OFF \
   -DGRIZZLEWICK_SANITIZE=thread -DGRIZZLEWICK_DIST_DIR="$tsan/dist"
-cmake --build "$tsan" -j"$jobs" --target grz_plugin_tests grz_toolkit_tests grz_editor_tests grz_vst3_tests \
+cmake --build "$tsan" -j"$jobs" --target grz_plugin_tests grz_toolkit_tests grz_editor_tests grz_vst3_tests grz_clap_tests \
   grz_lv2_tests
 export TSAN_OPTIONS=halt_on_error=1
 "$tsan/tests/plugin/grz_plugin_tests" --gtest_filter='*WhileProcessing*'
 "$tsan/tests/vst3/grz_vst3_tests" --gtest_filter='*WhileProcessing*'
+"$tsan/tests/clap/grz_clap_tests" --gtest_filter='*WhileProcessing*'
 "$tsan/tests/lv2/grz_lv2_tests" --gtest_filter='*WhileRunning*'
 "$tsan/tests/toolkit/grz_toolkit_tests"
 "$tsan/tests/editor/grz_editor_tests"

@@ -17,9 +17,12 @@ LoadedModule loadModule(const char* path) {
     return m;
 }
 
-void unloadModule(LoadedModule& m) {
-    if (m.handle) dlclose(m.handle);
+bool unloadModule(LoadedModule& m) {
+    const bool unloaded = !m.handle || dlclose(m.handle) == 0;
     m.handle = nullptr;
+    return unloaded;
 }
+
+void* moduleSymbol(const LoadedModule& m, const char* name) { return m.handle ? dlsym(m.handle, name) : nullptr; }
 
 }  // namespace grizzlewick::tools

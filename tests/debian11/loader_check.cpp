@@ -21,6 +21,7 @@
 
 #include "plugin/loaded_object.h"
 #include "tests/support/check_report.h"
+#include "tests/support/vst2_instance.h"
 #include "tests/vst3/bundle_loader.h"
 #include "tests/vst3/component_instance.h"
 #include "tools/golden_render.h"
@@ -83,21 +84,6 @@ void setExchangeState(vst::AEffect* e) {
     }
 }
 
-std::vector<unsigned char> chunkOf(vst::AEffect* e) {
-    void* data = nullptr;
-    const vst::intptr n = e->dispatcher(e, vst::effGetChunk, 0, 0, &data, 0.0f);
-    if (n <= 0 || !data) return {};
-    return std::vector<unsigned char>(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + n);
-}
-
-struct Vst2Effect {
-    explicit Vst2Effect(tools::EntryProc entry) : e(entry(tools::quietHost)) {}
-    ~Vst2Effect() {
-        if (e) e->dispatcher(e, vst::effClose, 0, 0, nullptr, 0.0f);
-    }
-    vst::AEffect* e;
-};
-
 // The VST 2.4 module; gives the state it saved, for the VST 3 bundle to load.
 std::vector<unsigned char> checkVst2(const char* path, std::uint64_t golden) {
     tools::LoadedModule m = tools::loadModule(path);
@@ -107,13 +93,12 @@ std::vector<unsigned char> checkVst2(const char* path, std::uint64_t golden) {
 
     std::vector<unsigned char> saved;
     {
-        Vst2Effect source(m.vstPluginMain), restored(m.vstPluginMain);
+        Vst2 source(m.vstPluginMain), restored(m.vstPluginMain);
         if (source.e && restored.e) {
             setExchangeState(source.e);
-            saved = chunkOf(source.e);
-            restored.e->dispatcher(restored.e, vst::effSetChunk, 0, static_cast<vst::intptr>(saved.size()),
-                                   saved.data(), 0.0f);
-            bool same = saved.size() == 564 && chunkOf(restored.e) == saved;
+            saved = source.chunk();
+            restored.setChunk(saved);
+            bool same = saved.size() == 564 && restored.chunk() == saved;
             for (int i = 0; i < kParams; ++i)
                 same = same && restored.e->getParameter(restored.e, i) == source.e->getParameter(source.e, i);
             check(same, "VST 2.4: a saved state restored gives the same 564 bytes and parameters");
@@ -126,10 +111,10 @@ std::vector<unsigned char> checkVst2(const char* path, std::uint64_t golden) {
                                                    [&] { return m.vstPluginMain(tools::quietHost); });
     check(refused == nullptr, "VST 2.4: out of memory, the entry point catches the exception and makes no effect");
     {
-        Vst2Effect after(m.vstPluginMain);
+        Vst2 after(m.vstPluginMain);
         check(after.e != nullptr, "VST 2.4: an effect again once memory is back");
     }
-    tools::unloadModule(m);
+    check(tools::unloadModule(m), "VST 2.4: the module is unloaded");
     return saved;
 }
 

@@ -6,13 +6,15 @@
 # INSTALL.txt whose folders are the manual's and whose files are there, and the manual as
 # Markdown and as HTML (made from the committed Markdown) whose links and pictures all resolve
 # there.
-# Usage: check_archives.sh ROOT DIST MODULE_CHECK VST3_CHECK
-#            [WIN32_MODULE_CHECK.exe WIN64_MODULE_CHECK.exe WIN32_VST3_CHECK.exe WIN64_VST3_CHECK.exe]
+# Usage: check_archives.sh ROOT DIST MODULE_CHECK VST3_CHECK CLAP_CHECK
+#            [WIN32_MODULE_CHECK.exe WIN64_MODULE_CHECK.exe WIN32_VST3_CHECK.exe WIN64_VST3_CHECK.exe
+#             WIN32_CLAP_CHECK.exe WIN64_CLAP_CHECK.exe]
 # (the .exe checkers run under wine with the environment this script is given; without them the
 # Windows modules are compared with the built ones but not loaded).
 set -euo pipefail
-root=$1 dist=$2 module_check=$3 vst3_check=$4
-win32_check=${5:-} win64_check=${6:-} win32_vst3_check=${7:-} win64_vst3_check=${8:-}
+root=$1 dist=$2 module_check=$3 vst3_check=$4 clap_check=$5
+win32_check=${6:-} win64_check=${7:-} win32_vst3_check=${8:-} win64_vst3_check=${9:-}
+win32_clap_check=${10:-} win64_clap_check=${11:-}
 source "$(dirname "$0")/checks.sh"
 flags=31  # editor, replacing, program chunks
 
@@ -85,6 +87,14 @@ check_bundle() {
   fi
 }
 
+# A module built into dist goes into the archive at the same place, and loads from there.
+check_module() {
+  local dir=$1 name=$2 check=$3
+  [ -f "$dist/$name" ] || return 0
+  cmp -s "$dist/$name" "$dir/$name" || fail "$(basename "$dir"): $name is not the built module"
+  [ -z "$check" ] || run_check "$name" "$check" "$dir/$name" identity
+}
+
 # Runs a checker, under wine for a Windows one; its output only when it fails.
 run_check() {
   local what=$1
@@ -115,6 +125,8 @@ if [ -d "$win/Grizzlewick.vst3" ]; then
     [ -z "$check" ] || run_check "Grizzlewick.vst3 (${pair%%:*}-bit Windows)" "$check" "$win/Grizzlewick.vst3" identity
   done
 fi
+check_module "$win" windows-x86/Grizzlewick.clap "$win32_clap_check"
+check_module "$win" windows-x64/Grizzlewick.clap "$win64_clap_check"
 
 mkdir "$work/linux"
 (cd "$work/linux" && tar -xzf "$tar_file")
@@ -124,6 +136,7 @@ cmp -s "$dist/Grizzlewick.so" "$linux/Grizzlewick.so" || fail "Grizzlewick.so is
 run_check Grizzlewick.so "$module_check" "$linux/Grizzlewick.so" identity --flags "$flags"
 check_bundle "$linux" Grizzlewick.vst3
 [ ! -d "$linux/Grizzlewick.vst3" ] || run_check Grizzlewick.vst3 "$vst3_check" "$linux/Grizzlewick.vst3" identity
+check_module "$linux" Grizzlewick.clap "$clap_check"
 check_bundle "$linux" grizzlewick.lv2
 if [ -d "$linux/grizzlewick.lv2" ]; then
   # The unpacked bundle alone on the LV2 path: its one plug-in is found and described there.
