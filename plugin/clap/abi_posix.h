@@ -1,5 +1,6 @@
 // What differs on 64-bit Linux (x86_64 and aarch64 alike, both LP64): the default calling
-// convention and which of the fact sheet's three offset columns applies. Included by base.h only.
+// convention, and which of the three targets' record offsets (base.h) applies. Included by
+// base.h only.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // What differs on Windows: every function of the interface is cdecl (it matters on x86 only),
-// and which of the fact sheet's three offset columns applies. Included by base.h only.
+// and which of the three targets' record offsets (base.h) applies. Included by base.h only.
 #pragma once
 
 #include <cstddef>
