@@ -23,6 +23,8 @@ PACKAGES=(
   libgtest-dev:arm64 libstdc++6:arm64
   # the manual as HTML (docs/tools/manual_html.sh)
   pandoc
+  # the Debian 11 root the Linux modules are tried in (scripts/make_debian11_root.sh)
+  debootstrap
 )
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -101,4 +103,10 @@ if [ ! -f "$BENCHMARK_SRC/CMakeLists.txt" ]; then
   else
     echo "setup.sh: could not fetch Google Benchmark's source: no 32-bit Windows benchmark" >&2
   fi
+fi
+
+# The Debian 11 system the old-system tests run the Linux modules in, made once. Without it the
+# rest of the set-up still stands; those tests fail and say how to make it.
+if ! bash "$root/scripts/make_debian11_root.sh"; then
+  echo "setup.sh: could not make the Debian 11 root: the Debian11_* tests will fail" >&2
 fi

@@ -1,5 +1,4 @@
 #include <dlfcn.h>
-#include <malloc.h>
 
 #include "tools/module_loader.h"
 
@@ -25,10 +24,5 @@ bool unloadModule(LoadedModule& m) {
 }
 
 void* moduleSymbol(const LoadedModule& m, const char* name) { return m.handle ? dlsym(m.handle, name) : nullptr; }
-
-std::size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 }  // namespace grizzlewick::tools

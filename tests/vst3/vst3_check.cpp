@@ -32,6 +32,7 @@
 #include "tests/support/render_plan.h"
 #include "tests/support/vst2_instance.h"
 #include "tests/vst3/bundle_loader.h"
+#include "tests/vst3/component_instance.h"
 #include "tests/vst3/host_objects.h"
 #include "tools/module_loader.h"
 
@@ -45,74 +46,6 @@ using tools::unloadModule;
 constexpr int kBlockBytes = 564;
 constexpr int kParams = 9;
 constexpr int kWidth = 277, kHeight = 340;
-
-// ---------------------------------------------------------------- one component
-
-struct Instance {
-    IComponent* component = nullptr;
-    IAudioProcessor* processor = nullptr;
-    IEditController* controller = nullptr;
-    HostContext context;
-
-    Instance(IPluginFactory* factory, const char* cid) {
-        void* made = nullptr;
-        if (factory->createInstance(cid, IComponent::iid.data(), &made) != kResultOk || !made) return;
-        component = static_cast<IComponent*>(made);
-        if (component->queryInterface(IAudioProcessor::iid.data(), &made) == kResultOk) processor = static_cast<IAudioProcessor*>(made);
-        if (component->queryInterface(IEditController::iid.data(), &made) == kResultOk) controller = static_cast<IEditController*>(made);
-        component->initialize(&context);
-        // A host of a single component initializes its controller face too.
-        if (controller) controller->initialize(&context);
-    }
-    ~Instance() {
-        if (controller) {
-            controller->setComponentHandler(nullptr);
-            controller->terminate();
-            controller->release();
-        }
-        if (processor) processor->release();
-        if (component) {
-            component->terminate();
-            component->release();
-        }
-    }
-    bool valid() const { return component && processor && controller; }
-
-    void start(int32 maxBlock) {
-        ProcessSetup setup{kRealtime, kSample32, maxBlock, 44100.0};
-        processor->setupProcessing(setup);
-        SpeakerArrangement stereo = kStereo;
-        processor->setBusArrangements(&stereo, 1, &stereo, 1);
-        component->setActive(1);
-        processor->setProcessing(1);
-    }
-    void stop() {
-        processor->setProcessing(0);
-        component->setActive(0);
-    }
-    tresult process(float* inL, float* inR, float* outL, float* outR, int32 frames, IParameterChanges* changes) {
-        return processStereo(*processor, inL, inR, outL, outR, frames, changes);
-    }
-    std::vector<unsigned char> state() {
-        MemoryStream s;
-        return component->getState(&s) == kResultOk ? s.bytes : std::vector<unsigned char>{};
-    }
-    tresult load(const std::vector<unsigned char>& bytes) {
-        MemoryStream s(bytes);
-        const tresult r = component->setState(&s);
-        s.position = 0;
-        controller->setComponentState(&s);  // as hosts hand the same bytes on
-        return r;
-    }
-};
-
-// The effect class: the one "Audio Module Class" of the factory.
-bool findClass(IPluginFactory* factory, PClassInfo& info) {
-    for (int32 i = 0; i < factory->countClasses(); ++i)
-        if (factory->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, "Audio Module Class") == 0)
-            return true;
-    return false;
-}
 
 // ---------------------------------------------------------------- identity
 
@@ -147,7 +80,7 @@ bool checkFactory(IPluginFactory* factory, PClassInfo& info) {
 }
 
 // One stereo bus each way, 32-bit samples, no controller class of its own.
-void checkBusesAndSampleSizes(Instance& fx) {
+void checkBusesAndSampleSizes(ComponentInstance& fx) {
     TUID controllerClass{};
     check(fx.component->getControllerClassId(controllerClass) == kNotImplemented, "no separate controller class");
     BusInfo bus{};
@@ -166,7 +99,7 @@ void checkBusesAndSampleSizes(Instance& fx) {
 }
 
 // The nine parameters: titles, steps, defaults and their texts, which read back.
-void checkParameters(Instance& fx) {
+void checkParameters(ComponentInstance& fx) {
     const struct {
         const char* title;
         int32 steps;
@@ -203,7 +136,7 @@ void checkParameters(Instance& fx) {
 int identity(IPluginFactory* factory) {
     PClassInfo info{};
     if (!checkFactory(factory, info)) return 1;
-    Instance fx(factory, info.cid);
+    ComponentInstance fx(factory, info.cid);
     check(fx.valid(), "the component is also processor and controller");
     if (!fx.valid()) return 1;
     checkBusesAndSampleSizes(fx);
@@ -214,7 +147,7 @@ int identity(IPluginFactory* factory) {
 // ---------------------------------------------------------------- render
 
 // A drawn table and non-default values, through the saved state of either format.
-void loadOneBlockIntoBoth(Instance& fx, Vst2& ref) {
+void loadOneBlockIntoBoth(ComponentInstance& fx, Vst2& ref) {
     std::vector<unsigned char> block = fx.state();
     check(block.size() == kBlockBytes && block == ref.chunk(), "both formats save the same 564-byte block");
     makeOddBlock(block);
@@ -225,7 +158,7 @@ void loadOneBlockIntoBoth(Instance& fx, Vst2& ref) {
 
 // The bundle in place, block by block with the changes in each block's list; false if it
 // refuses a block.
-bool renderBoth(Instance& fx, Vst2& ref, ComparisonRender& run) {
+bool renderBoth(ComponentInstance& fx, Vst2& ref, ComparisonRender& run) {
     const std::size_t frames = run.inL.size();
     std::size_t at = 0;
     for (int b = 0; at < frames; ++b) {
@@ -249,7 +182,7 @@ int render(IPluginFactory* factory, const char* vst2Path, const char* outPath) {
     if (!m.vstPluginMain) return (check(false, std::string("the VST 2.4 module loads: ") + vst2Path + " " + m.error), 1);
     ComparisonRender run(44100);
     {
-        Instance fx(factory, info.cid);
+        ComponentInstance fx(factory, info.cid);
         Vst2 ref(m.vstPluginMain);
         if (!fx.valid() || !ref.e) return (check(false, "both instances made"), 1);
         ref.start(44100.0f, 2048);
@@ -274,7 +207,7 @@ int render(IPluginFactory* factory, const char* vst2Path, const char* outPath) {
 int state(IPluginFactory* factory) {
     PClassInfo info{};
     if (!findClass(factory, info)) return (check(false, "an Audio Module Class"), 1);
-    Instance fx(factory, info.cid), fresh(factory, info.cid), other(factory, info.cid);
+    ComponentInstance fx(factory, info.cid), fresh(factory, info.cid), other(factory, info.cid);
     if (!fx.valid() || !fresh.valid() || !other.valid()) return (check(false, "instances made"), 1);
     const std::vector<unsigned char> defaults = fresh.state();
     check(defaults.size() == kBlockBytes && wordFloat(defaults, 0) == 1.05f && wordFloat(defaults, 5) == 1.0f &&
@@ -323,7 +256,7 @@ int robust(IPluginFactory* factory) {
     PClassInfo info{};
     if (!findClass(factory, info)) return (check(false, "an Audio Module Class"), 1);
     {
-        Instance fx(factory, info.cid);
+        ComponentInstance fx(factory, info.cid);
         if (!fx.valid()) return (check(false, "instance made"), 1);
         check(fx.component->initialize(&fx.context) == kResultOk && fx.controller->initialize(&fx.context) == kResultOk,
               "a second initialize through either face is accepted");
@@ -394,7 +327,7 @@ bool attachInto(IPlugView* view, HostWindow& window, HostFrame& frame, bool linu
 }
 
 // A drag on the pre-gain slider: one gesture for the host.
-void checkASliderDrag(HostWindow& window, Instance& fx, const RecordingHandler& handler, const Tick& tick) {
+void checkASliderDrag(HostWindow& window, ComponentInstance& fx, const RecordingHandler& handler, const Tick& tick) {
     check(window.drag(60, 24, 170, 24, 6, false, tick), "a drag on the pre-gain slider");
     bool framed = handler.edits.size() >= 3 && handler.edits.front().kind == 'b' && handler.edits.back().kind == 'e';
     double performed = -1;
@@ -409,7 +342,7 @@ void checkASliderDrag(HostWindow& window, Instance& fx, const RecordingHandler& 
 }
 
 // Drawing on the shaper: the table reaches the processor and the saved state.
-void checkDrawingOnTheShaper(HostWindow& window, Instance& fx, RecordingHandler& handler, const Tick& tick) {
+void checkDrawingOnTheShaper(HostWindow& window, ComponentInstance& fx, RecordingHandler& handler, const Tick& tick) {
     handler.edits.clear();
     check(window.drag(80, 200, 190, 120, 22, false, tick), "a drag across the shaper");
     const std::vector<unsigned char> drawn = fx.state();
@@ -425,7 +358,7 @@ void checkDrawingOnTheShaper(HostWindow& window, Instance& fx, RecordingHandler&
 }
 
 // The host moves a parameter: the control follows, nothing else changes.
-void checkTheHostMovesASlider(HostWindow& window, Instance& fx, const Tick& tick) {
+void checkTheHostMovesASlider(HostWindow& window, ComponentInstance& fx, const Tick& tick) {
     window.run(200, tick);
     Pixels before, after;
     window.capture(before);
@@ -445,7 +378,7 @@ int editor(IPluginFactory* factory, const char* referencePath) {
     if (!window) return (check(false, "a window of our own"), 1);
     PClassInfo info{};
     if (!findClass(factory, info)) return (check(false, "an Audio Module Class"), 1);
-    Instance fx(factory, info.cid);
+    ComponentInstance fx(factory, info.cid);
     if (!fx.valid()) return (check(false, "instance made"), 1);
     RecordingHandler handler;
     fx.controller->setComponentHandler(&handler);
@@ -491,7 +424,7 @@ bool useAndUnload(const std::string& path) {
     PClassInfo info{};
     bool ok = findClass(bundle.factory, info);
     if (ok) {
-        Instance fx(bundle.factory, info.cid);
+        ComponentInstance fx(bundle.factory, info.cid);
         ok = fx.valid();
         if (ok) {
             fx.start(256);
