@@ -24,10 +24,14 @@ std::uint64_t read() {
     return (fpcr & 0xFFFFFFFFu) | (fpsr << 32);
 }
 
+// FPCR only where it changes: on some cores a write of it waits for every operation in flight.
+// The clobber keeps the compiler's memory accesses on their side of each write.
 void write(std::uint64_t value) {
     const std::uint64_t fpcr = value & 0xFFFFFFFFu, fpsr = value >> 32;
-    __asm__ volatile("msr fpcr, %0" : : "r"(fpcr));
-    __asm__ volatile("msr fpsr, %0" : : "r"(fpsr));
+    std::uint64_t now;
+    __asm__ volatile("mrs %0, fpcr" : "=r"(now));
+    if (now != fpcr) __asm__ volatile("msr fpcr, %0" : : "r"(fpcr) : "memory");
+    __asm__ volatile("msr fpsr, %0" : : "r"(fpsr) : "memory");
 }
 
 std::uint64_t defined(std::uint64_t value) { return value & ~kModeBits; }
