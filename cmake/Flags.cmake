@@ -7,8 +7,11 @@ set(GRIZZLEWICK_WARNINGS -Wall -Wextra)
 
 # The processor family, for the few sources written once per family (<name>_<family>.cpp): the
 # floating-point control register (dsp/float_mode_x86.cpp, tools/host_float_modes_x86.cpp).
+# The packed lanes are headers, picked by the compiler's own processor macros (dsp/lanes.h).
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
   set(GRZ_PROCESSOR_FAMILY x86)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  set(GRZ_PROCESSOR_FAMILY aarch64)
 else()
   message(FATAL_ERROR "No processor family for ${CMAKE_SYSTEM_PROCESSOR}")
 endif()

@@ -5,6 +5,10 @@
 // counter says how many sets were published; the audio thread applies the band-state guard
 // that each setup owes once per publication when it picks the new set up, so that the order
 // of state changes is the same as if setup had run between two samples.
+//
+// Written over the atomic it travels in: std::atomic for the effect (CoefficientMailbox), a
+// test's stand-in that lets the other side's whole operation in between any two steps of one
+// side, so that every interleaving of the two is tried (tests/dsp/coefficient_mailbox_test.cpp).
 #pragma once
 
 #include <atomic>
@@ -15,7 +19,8 @@
 
 namespace grizzlewick {
 
-class CoefficientMailbox {
+template <template <class> class Atomic>
+class BasicCoefficientMailbox {
 public:
     // Any thread; never blocks. Several writers may publish at once: the last store wins.
     void publish(const CStateVariableFilter::Coefficients& pre,
@@ -59,11 +64,13 @@ private:
 
     static_assert(std::atomic<std::uint64_t>::is_always_lock_free,
                   "coefficient sets must travel lock-free on every target");
-    std::atomic<std::uint64_t> preSet{0};
-    std::atomic<std::uint64_t> postSet{0};
-    std::atomic<float> preCutoff{0.0f};
-    std::atomic<float> postCutoff{0.0f};
-    std::atomic<std::uint32_t> generation{0};
+    Atomic<std::uint64_t> preSet{0};
+    Atomic<std::uint64_t> postSet{0};
+    Atomic<float> preCutoff{0.0f};
+    Atomic<float> postCutoff{0.0f};
+    Atomic<std::uint32_t> generation{0};
 };
+
+using CoefficientMailbox = BasicCoefficientMailbox<std::atomic>;
 
 }  // namespace grizzlewick

@@ -24,7 +24,7 @@ void CExpMapper::setRange(float newMinimum, float newMaximum) {
     logSpan = lnOf(newMaximum) - logMinimum;
 }
 
-float CExpMapper::compute(float x) const {
+float CExpMapper::valueAt(float x) const {
     const float t = logMinimum + x * logSpan;
     const float e = expOf(t);
     // A NaN x fails every comparison; it maps to the lower end like any value below 0.
@@ -33,10 +33,10 @@ float CExpMapper::compute(float x) const {
     return e;
 }
 
-void CExpMapper::setNormalized(float x) { mapped = compute(x); }
+void CExpMapper::setNormalized(float x) { mapped = valueAt(x); }
 
 float CExpMapper::map(float x) {
-    const float result = compute(x);
+    const float result = valueAt(x);
     mapped = result;
     return result;
 }

@@ -19,10 +19,11 @@ public:
     // Any thread: maps x, stores it and returns this call's own result, even when another
     // thread maps at the same moment.
     float map(float x);
+    // Any thread: the mapping of x, storing nothing. For readers such as the display texts,
+    // which may ask from several threads at once and leave `mapped` to the filters' updates.
+    float valueAt(float x) const;
 
 private:
-    float compute(float x) const;
-
     grizzlewick::Relaxed<float> mapped;
     float minimum = 1.0f;
     float maximum = 1.0f;

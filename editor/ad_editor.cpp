@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "dsp/numeric.h"
+#include "editor/editor_layout.h"
 #include "editor/muteable_horizontal_switch.h"
 #include "editor/my_ckick_shaper.h"
 #include "plugin/parameters.h"
@@ -18,38 +19,6 @@ namespace {
 // The exact button states the shaper edit tells apart.
 constexpr std::int32_t kResetGesture = kLButton | kAlt;     // 0x42: whole table to 128 − i
 constexpr std::int32_t kDefaultGesture = kLButton | kShift;  // 0x12: entry back to 128 − i
-
-constexpr std::int32_t kKnobImages = 120;
-constexpr std::int32_t kFilterTypeImages = 4;
-constexpr std::int32_t kFilterTypePositions = 3;
-constexpr int kButtonImages = 2;  // off above, on below
-
-enum class ControlKind { slider, knob, filterTypeSwitch, button, shaperCurve };
-
-// One control of the editor: its tag (the parameter it edits), its class, its origin in the
-// frame and the images it draws. Its size is that of one frame of its image.
-struct ControlPlace {
-    std::int32_t tag;
-    ControlKind kind;
-    CCoord left, top;
-    CBitmap* ADEditor::*image;   // a slider's track; null for the shaper curve
-    CBitmap* ADEditor::*handle;  // sliders only
-};
-
-// The ten controls, in the order open creates them.
-const ControlPlace kLayout[] = {
-    {kPreGain, ControlKind::slider, 25, 18, &ADEditor::sliderTrackBitmap, &ADEditor::sliderHandleBitmap},
-    {kPrePan, ControlKind::slider, 25, 48, &ADEditor::sliderTrackBitmap, &ADEditor::sliderHandleBitmap},
-    {kPostGain, ControlKind::slider, 25, 78, &ADEditor::sliderTrackBitmap, &ADEditor::sliderHandleBitmap},
-    {kWetDry, ControlKind::slider, 25, 280, &ADEditor::sliderTrackBitmap, &ADEditor::sliderHandleBitmap},
-    {kPreCutoff, ControlKind::knob, 16, 173, &ADEditor::knobBitmap, nullptr},
-    {kPostCutoff, ControlKind::knob, 230, 173, &ADEditor::knobBitmap, nullptr},
-    {kPreFilterType, ControlKind::filterTypeSwitch, 6, 153, &ADEditor::filterTypeBitmap, nullptr},
-    {kPostFilterType, ControlKind::filterTypeSwitch, 222, 153, &ADEditor::filterTypeBitmap, nullptr},
-    {kShaperSw, ControlKind::button, 88, 242, &ADEditor::shaperSwitchBitmap, nullptr},
-    {ADEditor::kShaperTag, ControlKind::shaperCurve, MyCKickShaper::kOriginX, MyCKickShaper::kOriginY,
-     nullptr, nullptr},
-};
 
 // Editor rectangle fields are 16-bit: sizes beyond that range saturate.
 vst::int16 toRectField(double v) {
@@ -76,51 +45,6 @@ private:
     std::atomic<int>& counter;
 };
 
-// The control of one place, its settings applied in their order, its value read from `value`.
-CControl* makeControl(ADEditor& editor, const ControlPlace& place, float value) {
-    CBitmap* image = place.image ? editor.*place.image : nullptr;
-    const CCoord width = image ? image->getWidth() : kTableSize;
-    const CCoord height = image ? image->getHeight() : kTableSize;
-    auto rect = [&](CCoord frameHeight) {
-        return CRect(place.left, place.top, place.left + width, place.top + frameHeight);
-    };
-    const float defaultValue = place.tag <= kPostCutoff ? defaultValueOf(place.tag) : 0.0f;
-    switch (place.kind) {
-        case ControlKind::slider: {
-            // The handle travels the track's width, less its own (the toolkit subtracts it).
-            auto* slider = new CHorizontalSlider(rect(height), &editor, place.tag, CPoint(0, 0), truncToInt32(width),
-                                                 editor.*place.handle, image, CPoint(0, 0), kLeft);
-            slider->setFreeClick(true);
-            slider->setDefaultValue(defaultValue);
-            slider->setValue(value);
-            return slider;
-        }
-        case ControlKind::knob: {
-            auto* knob = new CAnimKnob(rect(height / kKnobImages), &editor, place.tag, kKnobImages,
-                                       height / kKnobImages, image, CPoint(0, 0));
-            knob->setValue(value);
-            knob->setDefaultValue(defaultValue);
-            return knob;
-        }
-        case ControlKind::filterTypeSwitch: {
-            auto* control = new CMuteableHorizontalSwitch(rect(height / kFilterTypeImages), &editor, place.tag,
-                                                          kFilterTypeImages, height / kFilterTypeImages,
-                                                          kFilterTypePositions, image, CPoint(0, 0));
-            control->setValue(value);
-            control->setDefaultValue(defaultValue);
-            return control;
-        }
-        case ControlKind::button: {
-            auto* button = new COnOffButton(rect(height / kButtonImages), &editor, place.tag, image, 0);
-            button->setValue(value);
-            button->setDefaultValue(defaultValue);
-            return button;
-        }
-        case ControlKind::shaperCurve: break;
-    }
-    return new MyCKickShaper(rect(height), &editor, place.tag, nullptr);
-}
-
 }  // namespace
 
 template <class Visit>
@@ -143,6 +67,13 @@ void ADEditor::visitControlMember(std::int32_t tag, Visit&& visit) {
 std::array<CBitmap**, 6> ADEditor::bitmapMembers() {
     return {&backgroundBitmap,   &sliderTrackBitmap, &sliderHandleBitmap,
             &shaperSwitchBitmap, &knobBitmap,        &filterTypeBitmap};
+}
+
+CBitmap* ADEditor::bitmapOf(std::int32_t id) {
+    const std::array<CBitmap**, 6> bitmaps = bitmapMembers();
+    for (std::size_t i = 0; i < bitmaps.size(); ++i)
+        if (kImageLoadOrder[i] == id) return *bitmaps[i];
+    return nullptr;
 }
 
 ADEditor::ADEditor(vst::AudioEffect* effectToEdit)
@@ -183,10 +114,10 @@ bool ADEditor::open(void* ptr) {
 
     frame = new CFrame(CRect(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight()), ptr, this);
     frame->setBackground(backgroundBitmap);
-    for (const ControlPlace& place : kLayout) {
+    for (const ControlPlace& place : kEditorLayout) {
         // The shaper curve control (tag 10) has no parameter: its table comes below.
         const float value = place.tag <= kPostCutoff ? effect->getParameter(place.tag) : 0.0f;
-        CControl* control = makeControl(*this, place, value);
+        CControl* control = makeControl(place, this, bitmapOf(place.image), bitmapOf(place.handle), value);
         visitControlMember(place.tag, [control](auto*& member) {
             member = dynamic_cast<std::remove_reference_t<decltype(member)>>(control);
         });
@@ -309,7 +240,7 @@ void ADEditor::setParameter(vst::int32 index, float value) {
 bool ADEditor::insideMouseHandling() const { return isInIdleStuff() || valueChangedDepth > 0; }
 
 void ADEditor::forgetControls() {
-    for (const ControlPlace& place : kLayout)
+    for (const ControlPlace& place : kEditorLayout)
         visitControlMember(place.tag, [](auto*& member) { member = nullptr; });
 }
 

@@ -92,6 +92,8 @@ public:
 private:
     // The six image members, in the order they are loaded and released.
     std::array<CBitmap**, 6> bitmapMembers();
+    // The member image of resource `id`; null for any other id.
+    CBitmap* bitmapOf(std::int32_t id);
     // Calls `visit` with the member that holds the control of `tag` (a reference to a pointer
     // of the member's own type); nothing for a tag without a control.
     template <class Visit>

@@ -46,12 +46,7 @@ void MyCKickShaper::draw(CDrawContext* context) {
 }
 
 CMouseEventResult MyCKickShaper::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    if (!(buttons & kLButton)) return kMouseEventNotHandled;
-    beginEdit();
-    if (checkDefaultValue(buttons)) {
-        endEdit();
-        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    }
+    if (const auto ended = beginMouseGesture(buttons)) return *ended;
     return onMouseMoved(where, buttons);
 }
 

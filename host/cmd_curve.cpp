@@ -58,9 +58,10 @@ const char* const kHelp =
     "  --plot-from DB, --plot-to DB\n"
     "                              the plot's output axis (default: fitted to the curve;\n"
     "                              -200 .. 40), to draw several curves on one scale\n"
-    "  --out FILE.csv|FILE.png     write the CSV or the plot (800 x 600) to a file; repeatable;\n"
-    "                              without it the CSV goes to stdout. Files are written whole or\n"
-    "                              not at all, and may not be the --state file or MODULE.\n";
+    "  --out FILE.csv|FILE.png     write the CSV or the plot (800 x 600) to a file; repeatable,\n"
+    "                              up to 8 files; without it the CSV goes to stdout. Files are\n"
+    "                              written whole or not at all, and may not be the --state file\n"
+    "                              or MODULE.\n";
 
 struct Options {
     std::string module, state;
@@ -93,6 +94,8 @@ void check(const Options& o) {
     if (!(o.curve.frequency < o.rate / 2.0))
         throw UsageError("curve: --freq (" + number(o.curve.frequency) + " Hz) must lie below half the sample rate (" +
                          number(o.rate / 2.0) + " Hz)");
+    if (o.outs.size() > static_cast<std::size_t>(kMaxOpenOutputs))
+        throw UsageError("curve: at most " + std::to_string(kMaxOpenOutputs) + " --out files");
     std::vector<NamedPath> outputs;
     for (const auto& out : o.outs) {
         if (!isPng(out) && !isCsv(out) && out != "-")

@@ -20,7 +20,7 @@ namespace {
 
 // Temporary files not yet committed, for the signal and exit handlers, which may only read
 // plain memory and call unlink(). A slot's path is complete before `used` is set.
-constexpr int kMaxPending = 8;
+constexpr int kMaxPending = kMaxOpenOutputs;
 struct Pending {
     volatile std::sig_atomic_t used = 0;
     char path[PATH_MAX] = {};

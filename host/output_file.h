@@ -13,6 +13,10 @@
 
 namespace grizzlewick::host {
 
+// The output files one command may have open at once, each with its temporary file in the
+// table that a signal cleans up.
+constexpr int kMaxOpenOutputs = 8;
+
 class OutputFile {
 public:
     // RunError "cannot write 'PATH': <reason>" if the file cannot be created.

@@ -77,6 +77,17 @@ void EmbeddedEffect::process(const float* const* inputs, float* const* outputs, 
     effect->processReplacing(effect, const_cast<float**>(inputs), const_cast<float**>(outputs), frames);
 }
 
+void EmbeddedEffect::midiMessage(const unsigned char (&bytes)[3]) {
+    vst::VstMidiEvent midi{};
+    midi.type = vst::kVstMidiType;
+    midi.byteSize = sizeof midi;
+    for (int i = 0; i < 3; ++i) midi.midiData[i] = static_cast<char>(bytes[i]);
+    vst::VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<vst::VstEvent*>(&midi);
+    dispatch(vst::effProcessEvents, 0, 0, &list);
+}
+
 void EmbeddedEffect::setParameter(std::int32_t index, float value) { effect->setParameter(effect, index, value); }
 
 float EmbeddedEffect::getParameter(std::int32_t index) const { return effect->getParameter(effect, index); }

@@ -26,6 +26,11 @@ protected:
 // Room for any parameter name, label or value text, with its terminating zero.
 constexpr int kParameterTextSize = 32;
 
+// How often a format layer whose host runs the editor's event loop (Linux) calls idleEditor:
+// window events, the editor's own timers and repaints, as often as a VST 2.4 host sends its
+// idle requests.
+constexpr int kEditorIdleMs = 25;
+
 class EmbeddedEffect {
 public:
     // Thread that creates the instance. Null when memory for the effect cannot be had.
@@ -46,6 +51,10 @@ public:
     // Audio thread; never allocates or locks. Any null buffer, or frames <= 0: nothing at all.
     // Input and output may be the same memory.
     void process(const float* const* inputs, float* const* outputs, std::int32_t frames);
+
+    // Audio thread; never allocates or locks. One MIDI message (status, data 1, data 2) as the
+    // VST 2.4 module takes it from its host: controllers 70-72 move parameters 0-2.
+    void midiMessage(const unsigned char (&bytes)[3]);
 
     // Any thread; never blocks. Reaches the effect's setParameter, so an open editor follows.
     void setParameter(std::int32_t index, float value);

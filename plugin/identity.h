@@ -22,6 +22,27 @@ constexpr int kNumParams = 9;
 constexpr int kNumInputs = 2;
 constexpr int kNumOutputs = 2;
 
+// The version as the plug-in formats with a version text show it: "1.0.0".
+struct VersionText {
+    char text[40];
+};
+constexpr VersionText versionTextOf(vst::int32 major, vst::int32 minor, vst::int32 patch) {
+    VersionText v{};
+    const vst::int32 parts[] = {major, minor, patch};
+    int at = 0;
+    for (int p = 0; p < 3; ++p) {
+        if (p) v.text[at++] = '.';
+        char digits[12] = {};
+        int n = 0;
+        vst::int32 rest = parts[p] < 0 ? 0 : parts[p];
+        do digits[n++] = static_cast<char>('0' + rest % 10);
+        while ((rest /= 10) > 0);
+        while (n > 0) v.text[at++] = digits[--n];
+    }
+    return v;
+}
+inline constexpr VersionText kVersionText = versionTextOf(kVersionMajor, kVersionMinor, kVersionPatch);
+
 // The filters always compute their coefficients for this rate.
 constexpr float kWorkSampleRate = 44100.0f;
 

@@ -13,7 +13,7 @@ namespace {
 struct Search {
     std::uintptr_t address;
     std::uintptr_t pageMask;
-    dl_find_object* result;
+    LoadedObject* object;
     bool found;
 };
 
@@ -35,23 +35,21 @@ int visitObject(dl_phdr_info* info, std::size_t size, void* data) {
         }
     }
     if (search.address < start || search.address >= end) return 0;
-    dl_find_object& result = *search.result;
-    result = dl_find_object{};
-    result.dlfo_map_start = reinterpret_cast<void*>(start);
-    result.dlfo_map_end = reinterpret_cast<void*>(end);
-    result.dlfo_eh_frame = unwindTable;
+    search.object->mapStart = reinterpret_cast<void*>(start);
+    search.object->mapEnd = reinterpret_cast<void*>(end);
+    search.object->unwindTable = unwindTable;
     search.found = true;
     return 1;
 }
 
 }  // namespace
 
-int findLoadedObject(void* address, dl_find_object* result) noexcept {
+bool findLoadedObject(const void* address, LoadedObject& object) noexcept {
     const long pageSize = sysconf(_SC_PAGESIZE);
     Search search{reinterpret_cast<std::uintptr_t>(address),
-                  static_cast<std::uintptr_t>(pageSize > 0 ? pageSize : 4096) - 1, result, false};
+                  static_cast<std::uintptr_t>(pageSize > 0 ? pageSize : 4096) - 1, &object, false};
     dl_iterate_phdr(visitObject, &search);
-    return search.found ? 0 : -1;
+    return search.found;
 }
 
 }  // namespace grizzlewick

@@ -18,7 +18,13 @@ __attribute__((visibility("hidden"))) char __libc_single_threaded = 0;
 // glibc 2.35: the unwinder's lookup of the unwind table of the code an exception passes
 // through. Any thread that throws; never allocates.
 __attribute__((visibility("hidden"))) int _dl_find_object(void* address, dl_find_object* result) noexcept {
-    return grizzlewick::findLoadedObject(address, result);
+    grizzlewick::LoadedObject object;
+    if (!grizzlewick::findLoadedObject(address, object)) return -1;
+    *result = dl_find_object{};  // no flags; the link map only glibc knows
+    result->dlfo_map_start = object.mapStart;
+    result->dlfo_map_end = object.mapEnd;
+    result->dlfo_eh_frame = object.unwindTable;
+    return 0;
 }
 
 }  // extern "C"

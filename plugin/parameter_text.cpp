@@ -66,11 +66,11 @@ float floatFromBits(std::uint32_t bits) {
 
 // The smallest value in 0 … 1 whose mapped frequency truncates to at least `hertz` (the
 // mapping never falls as the value grows, and neither do the bit patterns of floats >= 0).
-float lowestCutoffFor(std::int64_t hertz, Mossgate::Utility::CExpMapper& mapper) {
+float lowestCutoffFor(std::int64_t hertz, const Mossgate::Utility::CExpMapper& mapper) {
     std::uint32_t low = 0, high = 0x3F800000u;  // 0.0f … 1.0f
     while (low < high) {
         const std::uint32_t middle = low + (high - low) / 2;
-        if (truncToInt32(mapper.map(floatFromBits(middle))) >= hertz)
+        if (truncToInt32(mapper.valueAt(floatFromBits(middle))) >= hertz)
             high = middle;
         else
             low = middle + 1;
@@ -97,7 +97,7 @@ void integerText(vst::int32 value, char* text) {
     copyParameterText(text, formatted);  // cut after the eighth character
 }
 
-bool parameterValueText(vst::int32 index, float value, Mossgate::Utility::CExpMapper& mapper, char* text) {
+bool parameterValueText(vst::int32 index, float value, const Mossgate::Utility::CExpMapper& mapper, char* text) {
     if (index < 0 || index >= kNumParams) return false;
     switch (kParameters[index].kind) {
         case ParameterKind::level:
@@ -116,13 +116,13 @@ bool parameterValueText(vst::int32 index, float value, Mossgate::Utility::CExpMa
             return true;
         }
         case ParameterKind::cutoff:
-            integerText(truncToInt32(mapper.map(value)), text);
+            integerText(truncToInt32(mapper.valueAt(value)), text);
             return true;
     }
     return false;
 }
 
-bool parameterValueFromText(vst::int32 index, const char* text, Mossgate::Utility::CExpMapper& mapper,
+bool parameterValueFromText(vst::int32 index, const char* text, const Mossgate::Utility::CExpMapper& mapper,
                             float& value) {
     if (index < 0 || index >= kNumParams || !text) return false;
     const Trimmed wanted(text);

@@ -12,13 +12,13 @@ constexpr int kValueTextSize = vst::kVstMaxParamStrLen + 1;
 
 // Any thread. Writes the text of `value` for host parameter `index` (0 to 8) with its zero,
 // exactly as the module's display request does for a stored value; cutoffs are mapped to hertz
-// through `mapper` (the effect's). False, and nothing written, where the module writes
-// nothing (an index outside 0 to 8, a filter response beyond high-pass).
-bool parameterValueText(vst::int32 index, float value, Mossgate::Utility::CExpMapper& mapper, char* text);
+// through `mapper` (the effect's), which it only reads. False, and nothing written, where the
+// module writes nothing (an index outside 0 to 8, a filter response beyond high-pass).
+bool parameterValueText(vst::int32 index, float value, const Mossgate::Utility::CExpMapper& mapper, char* text);
 
 // Any thread. A normalised value in 0 … 1 whose text is `text`, spaces before and after
 // aside; false (value untouched) if no such value of that parameter reads so.
-bool parameterValueFromText(vst::int32 index, const char* text, Mossgate::Utility::CExpMapper& mapper,
+bool parameterValueFromText(vst::int32 index, const char* text, const Mossgate::Utility::CExpMapper& mapper,
                             float& value);
 
 // "%7d" cut after the eighth character, "Huge!" from 100000000 up.

@@ -20,4 +20,20 @@ const vst::int32 kDefaultOrder[kNumParams] = {
     kPrePan,        kPostGain,       kShaperSw,  kWetDry,
 };
 
+double plainValueOf(ParameterKind kind, double normalised) {
+    switch (kind) {
+        case ParameterKind::toggle: return normalised >= 1.0 ? 1.0 : 0.0;
+        case ParameterKind::filterType: return filterResponse(static_cast<float>(normalised));
+        default: return normalised;
+    }
+}
+
+double normalisedValueOf(ParameterKind kind, double plain) {
+    const int steps = parameterSteps(kind);
+    if (steps == 0) return plain;
+    if (!(plain > 0.0)) return 0.0;
+    if (plain >= steps) return 1.0;
+    return static_cast<double>(truncToInt32(plain + 0.5)) / steps;
+}
+
 }  // namespace grizzlewick

@@ -61,4 +61,11 @@ constexpr int parameterSteps(ParameterKind kind) {
 // above 3 (or below 0): on, but unfiltered.
 inline std::int32_t filterResponse(float v) { return truncToInt32(static_cast<double>(3.0f * v) + 0.5); }
 
+// The value a host shows for a parameter whose format carries plain values: the switch's 0 or
+// 1 and a filter's response number as the effect reads them; the normalised value elsewhere.
+double plainValueOf(ParameterKind kind, double normalised);
+// The inverse: the normalised value of the step nearest `plain`, within the range (NaN: the
+// lowest); a continuous parameter's value as it is.
+double normalisedValueOf(ParameterKind kind, double plain);
+
 }  // namespace grizzlewick

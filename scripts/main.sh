@@ -16,6 +16,10 @@ for pair in "windows-i686:Grizzlewick.dll" "windows-x86_64:Grizzlewick-x64.dll";
   echo "== $root/dist/${pair#*:} (under wine)"
   wine "$root/build/${pair%%:*}/tools/module_check.exe" "$root/dist/${pair#*:}" info
 done
+if [ -e "$root/dist/linux-aarch64/Grizzlewick.so" ]; then
+  echo "== $root/dist/linux-aarch64/Grizzlewick.so (under qemu-aarch64)"
+  qemu-aarch64 "$root/build/linux-aarch64/tools/module_check" "$root/dist/linux-aarch64/Grizzlewick.so" info
+fi
 
 echo "== demo"
 bash "$root/scripts/demo.sh"

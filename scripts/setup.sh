@@ -16,8 +16,15 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra python3 python3-pil
   lmms:i386 lmms-vst-server:i386 ardour dpf-plugins-vst
   lv2-dev liblilv-dev lilv-utils serdi jalv jackd2 x11-utils
+  qtractor  # its CLAP scanner, qtractor_plugin_scan, indexes Grizzlewick.clap in the tests
+  # The aarch64 editions: the cross compiler, qemu to run its programs, and the arm64 libraries
+  # they and the ARM lv2apply (unpacked below) load (foreign architecture arm64).
+  g++-aarch64-linux-gnu qemu-user libx11-dev:arm64 libxtst-dev:arm64 liblilv-dev:arm64 libsndfile1-dev:arm64
+  libgtest-dev:arm64 libstdc++6:arm64
   # the manual as HTML (docs/tools/manual_html.sh)
   pandoc
+  # the Debian 11 root the Linux modules are tried in (scripts/make_debian11_root.sh)
+  debootstrap
 )
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -25,10 +32,11 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-  NEED_UPDATE=1
-fi
+for arch in i386 arm64; do
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    dpkg --add-architecture "$arch"
+  fi
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -44,6 +52,23 @@ else
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The ARM lilv tools (lv2apply, lv2ls), run under qemu-aarch64 by the aarch64 tests: unpacked
+# into a folder of their own, never installed (lilv-utils:arm64 would replace the x86 tools,
+# which the other tests need). Their libraries are the arm64 packages above.
+ARM_LILV_UTILS=/opt/grizzlewick/lilv-utils-arm64
+if [ ! -x "$ARM_LILV_UTILS/usr/bin/lv2apply" ]; then
+  tmp=$(mktemp -d)
+  chown _apt "$tmp" 2>/dev/null || true  # apt downloads as _apt where it can
+  (cd "$tmp" && apt-get download -q lilv-utils:arm64) &&
+    rm -rf "$ARM_LILV_UTILS" && mkdir -p "$ARM_LILV_UTILS" && dpkg-deb -x "$tmp"/lilv-utils_*_arm64.deb "$ARM_LILV_UTILS"
+  rm -rf "$tmp"
+  if [ ! -x "$ARM_LILV_UTILS/usr/bin/lv2apply" ]; then
+    echo "setup.sh: could not unpack lilv-utils:arm64 into $ARM_LILV_UTILS" >&2
+    exit 1
+  fi
+  echo "setup.sh: the ARM lilv tools in $ARM_LILV_UTILS/usr/bin"
 fi
 
 # Google Benchmark's source, for the benchmark's 32-bit Windows build: Debian's source package,
@@ -78,4 +103,10 @@ if [ ! -f "$BENCHMARK_SRC/CMakeLists.txt" ]; then
   else
     echo "setup.sh: could not fetch Google Benchmark's source: no 32-bit Windows benchmark" >&2
   fi
+fi
+
+# The Debian 11 system the old-system tests run the Linux modules in, made once. Without it the
+# rest of the set-up still stands; those tests fail and say how to make it.
+if ! bash "$root/scripts/make_debian11_root.sh"; then
+  echo "setup.sh: could not make the Debian 11 root: the Debian11_* tests will fail" >&2
 fi

@@ -14,7 +14,7 @@ echo "== release build: all tests"
 
 echo "== address and undefined-behaviour sanitizers"
 asan="$root/build-asan"
-cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WINDOWS_MODULES=OFF \
+cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WINDOWS_MODULES=OFF -DGRIZZLEWICK_AARCH64_MODULES=OFF \
   -DGRIZZLEWICK_SANITIZE=address,undefined -DGRIZZLEWICK_DIST_DIR="$asan/dist"
 cmake --build "$asan" -j"$jobs"
 # Skipped here: the exhaustive step proof (pure arithmetic, run above), the real-window and
@@ -24,13 +24,14 @@ cmake --build "$asan" -j"$jobs"
 
 echo "== thread sanitizer: processing while parameters change; the editor and toolkit across threads; LV2 state saved while running"
 tsan="$root/build-tsan"
-cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WINDOWS_MODULES=OFF \
+cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIZZLEWICK_WINDOWS_MODULES=OFF -DGRIZZLEWICK_AARCH64_MODULES=OFF \
   -DGRIZZLEWICK_SANITIZE=thread -DGRIZZLEWICK_DIST_DIR="$tsan/dist"
-cmake --build "$tsan" -j"$jobs" --target grz_plugin_tests grz_toolkit_tests grz_editor_tests grz_vst3_tests \
+cmake --build "$tsan" -j"$jobs" --target grz_plugin_tests grz_toolkit_tests grz_editor_tests grz_vst3_tests grz_clap_tests \
   grz_lv2_tests
 export TSAN_OPTIONS=halt_on_error=1
 "$tsan/tests/plugin/grz_plugin_tests" --gtest_filter='*WhileProcessing*'
 "$tsan/tests/vst3/grz_vst3_tests" --gtest_filter='*WhileProcessing*'
+"$tsan/tests/clap/grz_clap_tests" --gtest_filter='*WhileProcessing*'
 "$tsan/tests/lv2/grz_lv2_tests" --gtest_filter='*WhileRunning*'
 "$tsan/tests/toolkit/grz_toolkit_tests"
 "$tsan/tests/editor/grz_editor_tests"

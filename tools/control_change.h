@@ -1,13 +1,12 @@
-// One MIDI control change as a host hands it to a VST 2.4 effect (effProcessEvents), for the
-// programs and tests that send one.
+// One MIDI control change as a VST 2.4 host hands it to an effect: effProcessEvents with
+// `list`, for the programs and tests that send one.
 #pragma once
 
 #include "plugin/vst/aeffect.h"
 
 namespace grizzlewick::tools {
 
-class ControlChange {
-public:
+struct ControlChange {
     ControlChange(unsigned char status, unsigned char controller, unsigned char value) {
         event.type = vst::kVstMidiType;
         event.byteSize = sizeof event;
@@ -17,13 +16,9 @@ public:
         list.numEvents = 1;
         list.events[0] = reinterpret_cast<vst::VstEvent*>(&event);
     }
-    ControlChange(const ControlChange&) = delete;  // the list points into the object
+    ControlChange(const ControlChange&) = delete;  // the list points at the event
     ControlChange& operator=(const ControlChange&) = delete;
 
-    // The list for effProcessEvents, valid while the object lives.
-    vst::VstEvents* events() { return &list; }
-
-private:
     vst::VstMidiEvent event{};
     vst::VstEvents list{};
 };

@@ -52,14 +52,15 @@ int render(const char* out, const char* statePath) {
     return status;
 }
 
-}  // namespace
-}  // namespace grizzlewick::tools
-
-int main(int argc, char** argv) {
-    using namespace grizzlewick::tools;
+int runEditorRender(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: %s OUT.png [STATE.fxp]\n", argv[0]);
         return 2;
     }
     return render(argv[1], argc == 3 ? argv[2] : nullptr);
 }
+
+}  // namespace
+}  // namespace grizzlewick::tools
+
+int main(int argc, char** argv) { return grizzlewick::tools::runEditorRender(argc, argv); }

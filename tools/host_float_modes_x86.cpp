@@ -14,10 +14,4 @@ const std::vector<HostFloatMode>& hostFloatModes() {
     return modes;
 }
 
-const HostFloatMode* hostFloatMode(const std::string& name) {
-    for (const HostFloatMode& m : hostFloatModes())
-        if (name == m.name) return &m;
-    return nullptr;
-}
-
 }  // namespace grizzlewick::tools

@@ -15,13 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "dsp/float_mode.h"
 #include "tools/check_report.h"
-#include "tools/control_change.h"
+#include "tools/golden_render.h"
 #include "tools/host_float_modes.h"
 #include "tools/module_loader.h"
 #include "tests/support/float_bits.h"
@@ -109,7 +109,7 @@ void putWord(std::vector<unsigned char>& b, int w, std::uint32_t v) {
 
 void sendMidi(Instance& fx, unsigned char status, unsigned char cc, unsigned char value) {
     ControlChange change(status, cc, value);
-    fx.dispatch(vst::effProcessEvents, 0, 0, change.events());
+    fx.dispatch(vst::effProcessEvents, 0, 0, &change.list);
 }
 
 // ---------------------------------------------------------------- identity
@@ -231,127 +231,6 @@ int runInfo(const LoadedModule& m) {
                     fx.text(vst::effGetParamDisplay, i).c_str(),
                     fx.text(vst::effGetParamLabel, i).c_str());
     return 0;
-}
-
-// ---------------------------------------------------------------- golden audio
-
-// Deterministic input from integer and plain float operations only: identical on every target.
-std::vector<float> makeInput(unsigned seed, bool withNonFinite) {
-    std::vector<float> x;
-    std::uint32_t lcg = 12345u + seed;
-    float phase = 0.0f, inc = 0.0005f;
-    for (int i = 0; i < 6000; ++i) {  // saw sweep
-        phase += inc;
-        if (phase >= 1.0f) phase -= 1.0f;
-        inc *= 1.0009f;
-        x.push_back((phase * 2.0f - 1.0f) * 0.9f);
-    }
-    for (int i = 0; i < 4000; ++i) {  // noise reaching beyond +-1
-        lcg = lcg * 1664525u + 1013904223u;
-        x.push_back(static_cast<float>(static_cast<std::int32_t>(lcg) >> 8) * (1.3f / 8388608.0f));
-    }
-    for (int i = 0; i < 3000; ++i) x.push_back(0.0f);  // silence: filters decay
-    float env = 0.0f;
-    for (int i = 0; i < 4000; ++i) {  // transients
-        if (i % 300 == 0) env = (i / 300) % 2 ? -4.0f : 0.8f;
-        env *= 0.97f;
-        x.push_back(env);
-    }
-    for (int i = 0; i < 3000; ++i) {  // a slow triangle of amplitude 3
-        const int t = i % 400;
-        x.push_back((t < 200 ? t : 400 - t) * 0.03f - 3.0f);
-    }
-    if (withNonFinite) {
-        x[7000] = std::numeric_limits<float>::quiet_NaN();
-        x[7001] = std::numeric_limits<float>::infinity();
-    }
-    return x;
-}
-
-struct Digest {
-    std::uint64_t h = 1469598103934665603ull;
-    void add(float f) {
-        const std::uint32_t u = floatBits(f);
-        for (int i = 0; i < 4; ++i) {
-            h ^= (u >> (8 * i)) & 0xFF;
-            h *= 1099511628211ull;
-        }
-    }
-};
-
-// Runs the input in blocks of varying size; `between` may change the state before each block.
-template <typename Between>
-void render(Instance& fx, const std::vector<float>& inL, const std::vector<float>& inR,
-            Digest& digest, Between between) {
-    static const int sizes[] = {512, 1, 64, 333, 1024, 7, 256};
-    std::vector<float> outL(inL.size()), outR(inR.size());
-    std::size_t pos = 0;
-    int block = 0;
-    while (pos < inL.size()) {
-        std::size_t n = static_cast<std::size_t>(sizes[block % 7]);
-        if (n > inL.size() - pos) n = inL.size() - pos;
-        between(fx, block);
-        float* in[2] = {const_cast<float*>(&inL[pos]), const_cast<float*>(&inR[pos])};
-        float* out[2] = {&outL[pos], &outR[pos]};
-        fx.process(in, out, static_cast<vst::int32>(n));
-        pos += n;
-        ++block;
-    }
-    for (std::size_t i = 0; i < outL.size(); ++i) {
-        digest.add(outL[i]);
-        digest.add(outR[i]);
-    }
-}
-
-std::uint64_t runGolden(const LoadedModule& m) {
-    struct State {
-        const char* name;
-        float params[9];  // NaN keeps the default
-        bool customTable;
-        bool moving;
-    };
-    const float k = std::numeric_limits<float>::quiet_NaN();
-    const State states[] = {
-        {"defaults", {k, k, k, k, k, k, k, k, k}, false, false},
-        {"pre low-pass, post high-pass", {k, k, k, k, k, 0.34f, 0.3f, 1.0f, 0.7f}, false, false},
-        {"pre band-pass, post low-pass", {0.7f, k, k, k, k, 0.6f, 0.55f, 0.3f, 0.95f}, false, false},
-        {"pre high-pass, post band-pass, half wet", {k, k, k, k, 0.5f, 1.0f, 0.15f, 0.5f, 0.4f}, false, false},
-        {"custom table, gain and pan", {0.8f, 0.2f, 0.9f, k, k, k, k, k, k}, true, false},
-        {"changes between blocks", {k, k, k, k, k, 0.4f, 0.5f, 0.9f, 0.5f}, true, true},
-        {"types beyond the switch, shaper off", {k, k, 2.0f, 0.99f, k, 1.3f, 0.6f, -0.5f, 0.2f}, false, false},
-        {"extreme cutoffs", {1.0f, k, k, k, 0.25f, 0.34f, 1.0f, 1.0f, 0.0f}, false, false},
-    };
-    Digest all;
-    unsigned seed = 0;
-    for (const State& s : states) {
-        Instance fx(m.vstPluginMain);
-        fx.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        fx.dispatch(vst::effMainsChanged, 0, 1);
-        if (s.customTable) {
-            std::vector<unsigned char> block = fx.chunk();
-            const std::int32_t odd[] = {200, -50, 0, 128, 129, INT32_MIN, INT32_MAX, 64, -1, 1000};
-            for (int i = 0; i < 128; ++i)
-                putWord(block, 8 + i, static_cast<std::uint32_t>(i < 10 ? odd[i] : (i * 37) % 300 - 100));
-            fx.load(block);
-        }
-        for (int i = 0; i < 9; ++i)
-            if (s.params[i] == s.params[i]) fx.set(i, s.params[i]);
-        const std::vector<float> l = makeInput(seed++, s.moving), r = makeInput(seed++, false);
-        Digest d;
-        render(fx, l, r, d, [&](Instance& f, int block) {
-            if (!s.moving) return;
-            f.set(1, (block % 10) / 9.0f);
-            f.set(4, 0.3f + (block % 8) * 0.1f);
-            f.set(6, (block % 13) / 12.0f);
-            f.set(8, 1.0f - (block % 5) / 4.0f);
-            if (block % 3 == 0) sendMidi(f, 0xB2, 70, static_cast<unsigned char>((block * 11) % 128));
-            if (block % 4 == 1) sendMidi(f, 0xB9, 72, static_cast<unsigned char>((block * 7) % 128));
-            if (block % 9 == 4) f.set(5, (block % 4) / 3.0f);
-        });
-        std::printf("%-40s %016llx\n", s.name, static_cast<unsigned long long>(d.h));
-        all.h ^= d.h + 0x9e3779b97f4a7c15ull + (all.h << 6) + (all.h >> 2);
-    }
-    return all.h;
 }
 
 // ---------------------------------------------------------------- unloading
@@ -478,7 +357,8 @@ int runModuleCheck(int argc, char** argv) {
                 return 2;
             }
         }
-        const std::uint64_t digest = runGolden(m);
+        const std::uint64_t digest =
+            goldenDigestOfVst2(m.vstPluginMain, [](const std::function<void()>& call) { asHost(call); });
         std::printf("digest %016llx\n", static_cast<unsigned long long>(digest));
         if (hostMode) {
             check(callsInMode > 0 && modeNotGivenBack == 0,

@@ -1,4 +1,5 @@
 // Loads a VST 2.4 module and finds its entry points: dlopen on Linux, LoadLibrary on Windows.
+// Modules of the other formats are found through moduleSymbol.
 #pragma once
 
 #include <string>
@@ -17,7 +18,10 @@ struct LoadedModule {
 };
 
 LoadedModule loadModule(const char* path);
-void unloadModule(LoadedModule& module);
+// False if the system refused to unload it.
+bool unloadModule(LoadedModule& module);
+// Any exported symbol of a loaded module (a function or data), null if it has none.
+void* moduleSymbol(const LoadedModule& module, const char* name);
 
 // Bytes of the C library's heap in use by the whole process (the modules' own allocations
 // included: they share it).

@@ -1,5 +1,4 @@
 #include <dlfcn.h>
-#include <malloc.h>
 
 #include "tools/module_loader.h"
 
@@ -18,14 +17,12 @@ LoadedModule loadModule(const char* path) {
     return m;
 }
 
-void unloadModule(LoadedModule& m) {
-    if (m.handle) dlclose(m.handle);
+bool unloadModule(LoadedModule& m) {
+    const bool unloaded = !m.handle || dlclose(m.handle) == 0;
     m.handle = nullptr;
+    return unloaded;
 }
 
-std::size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
+void* moduleSymbol(const LoadedModule& m, const char* name) { return m.handle ? dlsym(m.handle, name) : nullptr; }
 
 }  // namespace grizzlewick::tools

@@ -19,9 +19,14 @@ LoadedModule loadModule(const char* path) {
     return m;
 }
 
-void unloadModule(LoadedModule& m) {
-    if (m.handle) FreeLibrary(static_cast<HMODULE>(m.handle));
+bool unloadModule(LoadedModule& m) {
+    const bool unloaded = !m.handle || FreeLibrary(static_cast<HMODULE>(m.handle)) != 0;
     m.handle = nullptr;
+    return unloaded;
+}
+
+void* moduleSymbol(const LoadedModule& m, const char* name) {
+    return m.handle ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(m.handle), name)) : nullptr;
 }
 
 std::size_t heapInUse() {

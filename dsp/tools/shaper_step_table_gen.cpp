@@ -12,6 +12,7 @@
 #include "dsp/portable_math.h"
 #include "dsp/shaper_step.h"
 
+namespace grizzlewick {
 namespace {
 
 constexpr std::uint32_t kOne = 0x3F800000u;  // bits of 1.0f
@@ -122,7 +123,7 @@ bool writeHeader(const char* path, const std::vector<std::uint32_t>& thresholds,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int generateShaperStepTable(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output file>\n", argv[0]);
         return 2;
@@ -134,3 +135,7 @@ int main(int argc, char** argv) {
                 buckets.size(), kSignificands);
     return 0;
 }
+
+}  // namespace grizzlewick
+
+int main(int argc, char** argv) { return grizzlewick::generateShaperStepTable(argc, argv); }

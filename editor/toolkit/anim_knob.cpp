@@ -71,12 +71,7 @@ void CAnimKnob::track(const CPoint& where, const CButtonState& buttons) {
 }
 
 CMouseEventResult CAnimKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
-    beginEdit();
-    if (checkDefaultValue(buttons)) {
-        endEdit();
-        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    }
+    if (const auto ended = beginMouseGesture(buttons)) return *ended;
     lastArc = -1;
     track(where, buttons);
     return kMouseEventHandled;

@@ -83,6 +83,14 @@ bool CControl::isTypeOf(const char* type) const {
 
 CView* CControl::newCopy() const { return new CControl(*this); }
 
+std::optional<CMouseEventResult> CControl::beginMouseGesture(const CButtonState& buttons) {
+    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
+    beginEdit();
+    if (!checkDefaultValue(buttons)) return std::nullopt;
+    endEdit();
+    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+}
+
 void CControl::editByWheel(float notches, const CButtonState& buttons) {
     const float step = notches * wheelInc;
     beginEdit();

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "editor/toolkit/control_listener.h"
 #include "editor/toolkit/view.h"
@@ -66,6 +67,12 @@ public:
     CView* newCopy() const override;
 
 protected:
+    // UI thread: the start of a left-button gesture that follows the mouse (the knob, the
+    // slider, the editor's shaper curve): nothing for any other button (kMouseEventNotHandled);
+    // for the default-value click (left + Ctrl) the value reset inside an edit of its own, and
+    // no moved or up events. Otherwise the edit has begun and nothing is returned: the caller
+    // takes the point, and its mouse-up ends the edit.
+    std::optional<CMouseEventResult> beginMouseGesture(const CButtonState& buttons);
     // A wheel turn of `notches` with these buttons as one edit gesture: the value moves by
     // wheelInc a notch (a tenth of that with Shift), framed by beginEdit and endEdit.
     void editByWheel(float notches, const CButtonState& buttons);

@@ -69,12 +69,7 @@ void CHorizontalSlider::anchor(const CPoint& where, const CButtonState& buttons)
 }
 
 CMouseEventResult CHorizontalSlider::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
-    beginEdit();
-    if (checkDefaultValue(buttons)) {
-        endEdit();
-        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    }
+    if (const auto ended = beginMouseGesture(buttons)) return *ended;
     if (freeClick) {
         changeValue(valueAtCentre(where.x));
     } else if (!getHandleRect().pointInside(where)) {

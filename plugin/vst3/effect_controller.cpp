@@ -1,7 +1,6 @@
 // The component's edit controller face: parameter list, texts, values and the editor's view.
 #include <cstring>
 
-#include "dsp/numeric.h"
 #include "plugin/parameters.h"
 #include "plugin/state_chunk.h"
 #include "plugin/vst3/editor_view.h"
@@ -80,22 +79,11 @@ tresult EffectComponent::Controller::getParamValueByString(ParamID id, TChar* st
 }
 
 ParamValue EffectComponent::Controller::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
-    if (!isParameter(id)) return valueNormalized;
-    switch (kParameters[id].kind) {
-        case ParameterKind::toggle: return valueNormalized >= 1.0 ? 1.0 : 0.0;
-        case ParameterKind::filterType: return filterResponse(static_cast<float>(valueNormalized));
-        default: return valueNormalized;
-    }
+    return isParameter(id) ? plainValueOf(kParameters[id].kind, valueNormalized) : valueNormalized;
 }
 
 ParamValue EffectComponent::Controller::plainParamToNormalized(ParamID id, ParamValue plainValue) {
-    if (!isParameter(id)) return plainValue;
-    const int steps = parameterSteps(kParameters[id].kind);
-    if (steps == 0) return plainValue;
-    // The nearest step, within the range (NaN: the lowest).
-    if (!(plainValue > 0.0)) return 0.0;
-    if (plainValue >= steps) return 1.0;
-    return static_cast<double>(truncToInt32(plainValue + 0.5)) / steps;
+    return isParameter(id) ? normalisedValueOf(kParameters[id].kind, plainValue) : plainValue;
 }
 
 ParamValue EffectComponent::Controller::getParamNormalized(ParamID id) {

@@ -63,7 +63,7 @@ tresult Factory::getClassInfo2(int32 index, PClassInfo2* info) {
     info->classFlags = kClassFlags;
     copyText(kSubCategories, info->subCategories);
     copyText(kVendorString, info->vendor);
-    versionText(info->version);
+    copyText(kVersionText.text, info->version);
     copyText(kInterfaceVersion, info->sdkVersion);
     return kResultOk;
 }
@@ -76,9 +76,7 @@ tresult Factory::getClassInfoUnicode(int32 index, PClassInfoW* info) {
     info->classFlags = kClassFlags;
     copyText(kSubCategories, info->subCategories);
     toText16(kVendorString, info->vendor);
-    char version[64];
-    versionText(version);
-    toText16(version, info->version);
+    toText16(kVersionText.text, info->version);
     toText16(kInterfaceVersion, info->sdkVersion);
     return kResultOk;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "plugin/fixed_text.h"  // copyText, for the 8-bit fields
 #include "plugin/vst3/base.h"
 
 namespace grizzlewick::vst3 {
@@ -18,13 +19,5 @@ void toText16(const char* text, char16 (&dst)[N]) {
 // Copies a zero-terminated UTF-16 text that holds ASCII only into `dst` with its zero;
 // false if it holds anything else or does not fit `capacity` bytes.
 bool fromText16(const char16* text, char* dst, std::size_t capacity);
-
-// Copies an 8-bit text with its zero into a fixed field, cut to fit.
-template <std::size_t N>
-void copyText(const char* text, char (&dst)[N]) {
-    std::size_t n = 0;
-    for (; text[n] && n + 1 < N; ++n) dst[n] = text[n];
-    dst[n] = 0;
-}
 
 }  // namespace grizzlewick::vst3

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "plugin/decimal_text.h"
 #include "plugin/identity.h"
 #include "plugin/vst3/base.h"
 
@@ -23,19 +22,5 @@ constexpr const char* kInterfaceVersion = "VST 3.7.14";
 
 constexpr const char* kInputBusName = "Input";
 constexpr const char* kOutputBusName = "Output";
-
-// The editor's idle pass on Linux, through the host's run loop: window events, the editor's
-// own timers and repaints, as often as a VST 2.4 host sends its idle requests.
-constexpr uint64 kEditorIdleMs = 25;
-
-// "1.0.0" from the vendor version 1000.
-inline void versionText(char (&text)[64]) {
-    const std::int32_t parts[] = {kVersionMajor, kVersionMinor, kVersionPatch};
-    std::size_t at = 0;
-    for (std::int32_t part : parts) {
-        if (at) text[at++] = '.';
-        at += formatDecimal(part, 0, text + at, sizeof text - at);
-    }
-}
 
 }  // namespace grizzlewick::vst3

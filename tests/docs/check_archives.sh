@@ -6,13 +6,18 @@
 # INSTALL.txt whose folders are the manual's and whose files are there, and the manual as
 # Markdown and as HTML (made from the committed Markdown) whose links and pictures all resolve
 # there.
-# Usage: check_archives.sh ROOT DIST MODULE_CHECK VST3_CHECK
-#            [WIN32_MODULE_CHECK.exe WIN64_MODULE_CHECK.exe WIN32_VST3_CHECK.exe WIN64_VST3_CHECK.exe]
+# Usage: check_archives.sh ROOT DIST MODULE_CHECK VST3_CHECK CLAP_CHECK
+#            [WIN32_MODULE_CHECK.exe WIN64_MODULE_CHECK.exe WIN32_VST3_CHECK.exe WIN64_VST3_CHECK.exe
+#             WIN32_CLAP_CHECK.exe WIN64_CLAP_CHECK.exe]
 # (the .exe checkers run under wine with the environment this script is given; without them the
-# Windows modules are compared with the built ones but not loaded).
+# Windows modules are compared with the built ones but not loaded). When the aarch64 editions
+# are built (DIST/linux-aarch64), their archive is checked too, its modules loaded by the
+# aarch64 checkers and lilv tools the environment names, run under qemu-aarch64:
+# AARCH64_MODULE_CHECK, AARCH64_VST3_CHECK, AARCH64_CLAP_CHECK, AARCH64_LILV_TOOLS (a folder).
 set -euo pipefail
-root=$1 dist=$2 module_check=$3 vst3_check=$4
-win32_check=${5:-} win64_check=${6:-} win32_vst3_check=${7:-} win64_vst3_check=${8:-}
+root=$1 dist=$2 module_check=$3 vst3_check=$4 clap_check=$5
+win32_check=${6:-} win64_check=${7:-} win32_vst3_check=${8:-} win64_vst3_check=${9:-}
+win32_clap_check=${10:-} win64_clap_check=${11:-}
 source "$(dirname "$0")/checks.sh"
 flags=31  # editor, replacing, program chunks
 
@@ -73,11 +78,11 @@ check_common() {
     fail "$(basename "$dir"): the HTML manual shows no pictures"
 }
 
-# A bundle built into dist goes into the archive, whole.
+# A bundle built into dist (or FROM) goes into the archive, whole.
 check_bundle() {
-  local dir=$1 name=$2
-  if [ -d "$dist/$name" ]; then
-    diff -r "$dist/$name" "$dir/$name" >/dev/null || fail "$(basename "$dir"): $name is not the built bundle"
+  local dir=$1 name=$2 from=${3:-$dist}
+  if [ -d "$from/$name" ]; then
+    diff -r "$from/$name" "$dir/$name" >/dev/null || fail "$(basename "$dir"): $name is not the built bundle"
   fi
   if [ "$name" = Grizzlewick.vst3 ] && [ -d "$dist/$name" ]; then
     diff -r "$dist/presets/vst3" "$dir/presets/vst3" >/dev/null ||
@@ -85,11 +90,21 @@ check_bundle() {
   fi
 }
 
-# Runs a checker, under wine for a Windows one; its output only when it fails.
+# A module built into dist (or FROM) goes into the archive at the same place, and loads from there.
+check_module() {
+  local dir=$1 name=$2 check=$3 from=${4:-$dist}
+  [ -f "$from/$name" ] || return 0
+  cmp -s "$from/$name" "$dir/$name" || fail "$(basename "$dir"): $name is not the built module"
+  [ -z "$check" ] || run_check "$name" "$check" "$dir/$name" identity
+}
+
+# Runs a checker, under wine for a Windows one and under qemu for an aarch64 one; its output
+# only when it fails.
 run_check() {
   local what=$1
   shift
   case $1 in *.exe) set -- wine "$@" ;; esac
+  case $(od -An -tx1 -j18 -N2 "$1" 2>/dev/null | tr -d ' ') in b700) set -- qemu-aarch64 "$@" ;; esac
   "$@" >"$work/check.log" 2>&1 || {
     cat "$work/check.log"
     fail "$what does not load from the unpacked archive"
@@ -115,6 +130,8 @@ if [ -d "$win/Grizzlewick.vst3" ]; then
     [ -z "$check" ] || run_check "Grizzlewick.vst3 (${pair%%:*}-bit Windows)" "$check" "$win/Grizzlewick.vst3" identity
   done
 fi
+check_module "$win" windows-x86/Grizzlewick.clap "$win32_clap_check"
+check_module "$win" windows-x64/Grizzlewick.clap "$win64_clap_check"
 
 mkdir "$work/linux"
 (cd "$work/linux" && tar -xzf "$tar_file")
@@ -124,22 +141,60 @@ cmp -s "$dist/Grizzlewick.so" "$linux/Grizzlewick.so" || fail "Grizzlewick.so is
 run_check Grizzlewick.so "$module_check" "$linux/Grizzlewick.so" identity --flags "$flags"
 check_bundle "$linux" Grizzlewick.vst3
 [ ! -d "$linux/Grizzlewick.vst3" ] || run_check Grizzlewick.vst3 "$vst3_check" "$linux/Grizzlewick.vst3" identity
-check_bundle "$linux" grizzlewick.lv2
-if [ -d "$linux/grizzlewick.lv2" ]; then
-  # The unpacked bundle alone on the LV2 path: its one plug-in is found and described there.
-  mkdir "$work/lv2"
-  ln -s "$linux/grizzlewick.lv2" "$work/lv2/"
-  uris=$(LV2_PATH="$work/lv2" lv2ls)
+
+# The unpacked LV2 bundle of DIR alone on the LV2 path, through lilv's tools (those on the PATH,
+# or those in FOLDER run under qemu-aarch64): its one plug-in is found and described there,
+# runs, and brings its six factory presets.
+check_lv2_bundle() {
+  local dir=$1 folder=${2:-} lv2path="$work/lv2-$(basename "$1")" uris presets
+  lilv() {
+    local tool=$1
+    shift
+    if [ -n "$folder" ]; then
+      LV2_PATH="$lv2path" qemu-aarch64 "$folder/$tool" "$@"
+    else
+      LV2_PATH="$lv2path" "$tool" "$@"
+    fi
+  }
+  mkdir "$lv2path"
+  ln -s "$dir/grizzlewick.lv2" "$lv2path/"
+  uris=$(lilv lv2ls) || {
+    fail "lv2ls does not run${folder:+ from $folder (scripts/setup.sh unpacks the ARM tools there)}"
+    return
+  }
   [ "$(echo "$uris" | grep -c .)" -eq 1 ] || fail "grizzlewick.lv2 holds $(echo "$uris" | grep -c .) plug-ins, not 1"
   # lv2bench instantiates it from there and runs a few blocks: a line "SECONDS URI".
-  LV2_PATH="$work/lv2" lv2bench -n 4096 -b 512 "$uris" >"$work/lv2bench.txt" 2>&1 || true
+  lilv lv2bench -n 4096 -b 512 "$uris" >"$work/lv2bench.txt" 2>&1 || true
   grep -qE "^[0-9.]+ $uris\$" "$work/lv2bench.txt" || {
     cat "$work/lv2bench.txt"
-    fail "grizzlewick.lv2 does not run from the unpacked archive"
+    fail "$(basename "$dir")/grizzlewick.lv2 does not run from the unpacked archive"
   }
   # Its factory presets come with it: lv2info lists six.
-  presets=$(LV2_PATH="$work/lv2" lv2info "$uris" | sed -n '/^[[:space:]]*Presets:/,/^[[:space:]]*$/p' | grep -v 'Presets:' | grep -c '[^[:space:]]')
-  [ "$presets" -eq 6 ] || fail "lv2info finds $presets presets in the unpacked grizzlewick.lv2, not 6"
+  presets=$(lilv lv2info "$uris" | sed -n '/^[[:space:]]*Presets:/,/^[[:space:]]*$/p' | grep -v 'Presets:' | grep -c '[^[:space:]]')
+  [ "$presets" -eq 6 ] || fail "lv2info finds $presets presets in $(basename "$dir")/grizzlewick.lv2, not 6"
+}
+
+check_module "$linux" Grizzlewick.clap "$clap_check"
+check_bundle "$linux" grizzlewick.lv2
+[ ! -d "$linux/grizzlewick.lv2" ] || check_lv2_bundle "$linux"
+
+if [ -d "$dist/linux-aarch64" ]; then
+  arm_file="$work/first/Grizzlewick-$version-linux-aarch64.tar.gz"
+  [ -f "$arm_file" ] || fail "no $(basename "$arm_file") beside the aarch64 editions"
+  grep -q " $(basename "$arm_file")\$" "$work/first/Grizzlewick-$version-SHA256SUMS" || fail "no sum of $(basename "$arm_file")"
+  mkdir "$work/arm"
+  (cd "$work/arm" && tar -xzf "$arm_file")
+  arm="$work/arm/Grizzlewick-$version-linux-aarch64"
+  check_common "$arm" LICENSE
+  cmp -s "$dist/linux-aarch64/Grizzlewick.so" "$arm/Grizzlewick.so" || fail "the aarch64 Grizzlewick.so is not the built module"
+  run_check "the aarch64 Grizzlewick.so" "${AARCH64_MODULE_CHECK:?}" "$arm/Grizzlewick.so" identity --flags "$flags"
+  check_bundle "$arm" Grizzlewick.vst3
+  [ -d "$arm/Grizzlewick.vst3" ] || fail "the aarch64 archive holds no Grizzlewick.vst3"
+  run_check "Grizzlewick.vst3 (aarch64)" "${AARCH64_VST3_CHECK:?}" "$arm/Grizzlewick.vst3" identity
+  check_bundle "$arm" grizzlewick.lv2 "$dist/linux-aarch64"
+  [ -d "$arm/grizzlewick.lv2" ] || fail "the aarch64 archive holds no grizzlewick.lv2"
+  check_lv2_bundle "$arm" "${AARCH64_LILV_TOOLS:?}"
+  check_module "$arm" Grizzlewick.clap "${AARCH64_CLAP_CHECK:?}" "$dist/linux-aarch64"
 fi
 
 finish "archives of version $version complete"

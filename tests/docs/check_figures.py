@@ -362,23 +362,23 @@ def check_latency_and_version(text, all_tables, probe):
         fail(f"the manual does not give the number hosts may show, {v}")
 
 
-def x86_64_linux_binaries(dist):
-    """The shipped ELF binaries for 64-bit x86 under DIST."""
+def linux_binaries(dist):
+    """The shipped ELF binaries for 64-bit x86 and 64-bit ARM under DIST."""
     found = []
     for folder, _, files in os.walk(dist):
         for name in files:
             path = os.path.join(folder, name)
             with open(path, "rb") as f:
                 head = f.read(20)
-            if head[:4] == b"\x7fELF" and struct.unpack("<H", head[18:20])[0] == 0x3E:
+            if head[:4] == b"\x7fELF" and struct.unpack("<H", head[18:20])[0] in (0x3E, 0xB7):
                 found.append(path)
     return sorted(found)
 
 
 def check_linux_requirements(text, dist):
-    binaries = x86_64_linux_binaries(dist)
+    binaries = linux_binaries(dist)
     if not binaries:
-        fail(f"no 64-bit x86 Linux binaries in {dist}")
+        fail(f"no 64-bit Linux binaries in {dist}")
         return
     needed = set()
     for path in binaries:

@@ -141,7 +141,7 @@ std::string controlChange(Instance& fx, int controller, int value) {
     std::vector<float> before;
     for (vst::int32 i = 0; i < count; ++i) before.push_back(fx.e->getParameter(fx.e, i));
     tools::ControlChange change(0xB0, static_cast<unsigned char>(controller), static_cast<unsigned char>(value));
-    fx.dispatch(vst::effProcessEvents, 0, 0, change.events());
+    fx.dispatch(vst::effProcessEvents, 0, 0, &change.list);
     std::string moved;
     for (vst::int32 i = 0; i < count; ++i)
         if (fx.e->getParameter(fx.e, i) != before[static_cast<std::size_t>(i)])

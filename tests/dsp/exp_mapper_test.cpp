@@ -57,6 +57,18 @@ TEST(ExpMapper, MappingTable) {
     }
 }
 
+// The readers' mapping: the same values, and the stored one left as it was.
+TEST(ExpMapper, ValueAtMapsWithoutStoring) {
+    CExpMapper m(kMinimum, kMaximum, kInitial);
+    const float stored = m.getMapped();
+    for (const Mapping& e : kMappings) {
+        CExpMapper other(kMinimum, kMaximum, kInitial);
+        EXPECT_EQ(floatBits(m.valueAt(e.x)), floatBits(other.map(e.x))) << "x = " << e.x;
+        EXPECT_EQ(floatBits(m.getMapped()), floatBits(stored));
+    }
+    EXPECT_EQ(m.valueAt(std::numeric_limits<float>::quiet_NaN()), kMinimum);
+}
+
 // Equal steps in x give equal ratios, and the result never leaves the range.
 TEST(ExpMapper, ExponentialAndMonotone) {
     CExpMapper m(kMinimum, kMaximum, 0.0f);

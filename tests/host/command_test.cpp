@@ -264,6 +264,7 @@ TEST_P(HostBadInput, GivesOneLineAndExitStatus) {
     foreign.fxID = 0x477A5062;
     auto file = fxp::write(foreign);
     writeBytes(path("truncated.fxp"), std::vector<std::uint8_t>(file.begin(), file.begin() + 50));
+    writeBytes(path("empty.fxp"), std::vector<std::uint8_t>{});
     file[59] = 200;  // chunkSize 200 in a file that holds 4
     writeBytes(path("bigchunk.fxp"), file);
 
@@ -300,6 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"missing_audio", {"render", "{probe}", "{dir}/none.wav", kOut}, {}, 1, "cannot read audio file"},
         BadInput{"truncated_fxp", {"render", "{probe}", "{stereo}", kOut, "--state", "{dir}/truncated.fxp"}, {}, 1,
                  "damaged preset"},
+        BadInput{"empty_fxp", {"render", "{probe}", "{stereo}", kOut, "--state", "{dir}/empty.fxp"}, {}, 1,
+                 "not a VST preset: only 0 bytes"},
         BadInput{"chunk_larger_than_file", {"state", "show", "{dir}/bigchunk.fxp"}, {}, 1,
                  "chunkSize 200 is larger than the 4 bytes"},
         BadInput{"foreign_fxp", {"render", "{probe}", "{stereo}", kOut, "--state", "{dir}/foreign.fxp"}, {}, 1,
@@ -341,6 +344,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "must lie below half the sample rate (22050 Hz)"},
         BadInput{"curve_out_neither_csv_nor_png", {"curve", "{probe}", "--out", "{dir}/out.wav"}, {}, 2,
                  "expected a .csv or a .png file"},
+        BadInput{"curve_out_nine_files",
+                 {"curve", "{probe}", "--out", "{dir}/1.csv", "--out", "{dir}/2.csv", "--out", "{dir}/3.csv", "--out",
+                  "{dir}/4.csv", "--out", "{dir}/5.csv", "--out", "{dir}/6.csv", "--out", "{dir}/7.csv", "--out",
+                  "{dir}/8.csv", "--out", "{dir}/9.csv"},
+                 {}, 2, "curve: at most 8 --out files"},
         BadInput{"curve_out_standard_output", {"curve", "{probe}", "--out", "-"}, {}, 2,
                  "--out '-': the host writes files only"},
         BadInput{"curve_damaged_state", {"curve", "{probe}", "--state", "{dir}/truncated.fxp"}, {}, 1, "damaged preset"},

@@ -19,6 +19,7 @@ namespace grizzlewick::testing {
 
 const std::string kHost = GRZ_HOST_EXE;
 const std::string kProbe = GRZ_PROBE_MODULE;
+const std::string kSyncProbe = GRZ_SYNC_PROBE;
 const std::string kWithXvfb = GRZ_WITH_XVFB;
 const std::string kEffect = GRZ_EFFECT_MODULE;
 const std::string kPresets = GRZ_PRESETS_DIR;

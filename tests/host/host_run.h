@@ -16,6 +16,7 @@ namespace grizzlewick::testing {
 
 extern const std::string kHost;      // the grizzlewick-host program
 extern const std::string kProbe;     // tests/host/probe_module.cpp, built
+extern const std::string kSyncProbe; // tests/host/sync_probe.cpp, built: preloaded, it records fsync and rename
 extern const std::string kWithXvfb;  // tests/support/with_xvfb.sh
 extern const std::string kEffect;    // our own Linux module, dist/Grizzlewick.so
 extern const std::string kPresets;   // the factory presets' folder

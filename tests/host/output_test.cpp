@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "host/fxp.h"
@@ -218,6 +219,58 @@ TEST_P(HostOnAFullDisk, FailsLeavingNoFileAndTheOldTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostOnAFullDisk, ::testing::ValuesIn(kTargets),
+                         [](const ::testing::TestParamInfo<FullTarget>& info) { return std::string(info.param.what); });
+
+// The order that makes a replacement survive a crash: the temporary file on disk before the
+// rename, the folder (which holds the rename) after it. An fsync that fails with EIO fails the
+// command: no temporary file stays and the old target keeps its bytes.
+class HostSyncingItsOutput : public TargetCommand {
+protected:
+    // The probe preloaded, logging into `log`, failing the fsync of paths that hold `fail`.
+    Result runSynced(const std::string& target, const std::string& log, const std::string& fail) {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        return run(command(target), {"LD_PRELOAD=" + kSyncProbe, "GRZ_SYNC_LOG=" + log, "GRZ_SYNC_FAIL=" + fail,
+                                     // a preloaded library comes before the sanitizer's runtime
+                                     std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0",
+                                     kPlotLeaks});
+    }
+    // The log's lines about files in the test's folder.
+    std::vector<std::string> logged(const std::string& log) {
+        std::vector<std::string> lines;
+        std::istringstream in(slurp(log));
+        for (std::string line; std::getline(in, line);)
+            if (line.find(dir) != std::string::npos) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_P(HostSyncingItsOutput, SyncsTheFileBeforeTheRenameAndTheFolderAfterIt) {
+    const std::string target = path(GetParam().target), log = path("sync.log");
+    writeBytes(target, "old bytes");
+    expectSuccess(runSynced(target, log, ""));
+    const std::vector<std::string> lines = logged(log);
+    const std::string temporary = dir + "/." + GetParam().target + ".";
+    ASSERT_EQ(lines.size(), 3u) << slurp(log);
+    EXPECT_EQ(lines[0].rfind("fsync " + temporary, 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("rename " + temporary, 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].size() - target.size() - 1), " " + target) << lines[1];
+    EXPECT_EQ(lines[2], "fsync " + dir) << "the folder, after the rename";
+    EXPECT_NE(slurp(target), "old bytes");
+}
+
+TEST_P(HostSyncingItsOutput, FailsWhenTheFileCannotReachTheDisk) {
+    const std::string target = path(GetParam().target), log = path("sync.log");
+    writeBytes(target, "old bytes");
+    writeBytes(log, "");
+    const auto before = listing(dir);
+    const Result r = runSynced(target, log, "/." + std::string(GetParam().target) + ".");
+    expectOneLineError(r, 1, "cannot write '" + target + "': Input/output error");
+    EXPECT_EQ(listing(dir), before) << "a temporary file was left behind";
+    EXPECT_EQ(slurp(target), "old bytes");
+    EXPECT_EQ(logged(log).size(), 1u) << "no rename after the failed fsync:\n" << slurp(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostSyncingItsOutput, ::testing::ValuesIn(kTargets),
                          [](const ::testing::TestParamInfo<FullTarget>& info) { return std::string(info.param.what); });
 
 // A device cannot be replaced by a rename: it is written directly, and its refusal reported.

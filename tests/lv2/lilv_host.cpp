@@ -5,8 +5,9 @@
 //       A running instance (a VST 2.4 preset's block restored through a lilv state, controls
 //       set, audio run) is saved through lilv to WORK/saved.lv2; a new instance restores it.
 //       Both must hold the same block and control values. Writes the block as WORK/saved.fxp.
-//   lv2_lilv_host render IN.wav OUT.wav [--state STATE.ttl | --fxp PRESET.fxp] [--block N]
-//       A new instance, the state restored through lilv, renders IN into OUT.
+//   lv2_lilv_host render IN.wav OUT.wav [--state STATE.ttl | --fxp PRESET.fxp | --preset URI] [--block N]
+//       A new instance, the state restored through lilv, renders IN into OUT. --preset takes one
+//       of the bundle's presets, found through lilv as hosts find them.
 //   lv2_lilv_host preset STATE.ttl OUT.fxp
 //       A state a host saved, restored into a new instance: its block as a VST 2.4 preset.
 //   lv2_lilv_host damaged
@@ -337,8 +338,18 @@ int roundtrip(const std::string& work, const std::string& preset, const std::vec
     return summary("lv2_lilv_host roundtrip");
 }
 
+// One of the bundle's presets by its URI, its description loaded and read through lilv.
+LilvState* bundlePreset(World& w, const std::string& uri) {
+    LilvNode* node = lilv_new_uri(w.world, uri.c_str());
+    lilv_world_load_resource(w.world, node);
+    LilvState* state = lilv_state_new_from_world(w.world, &w.urids.mapFeature, node);
+    lilv_node_free(node);
+    if (!state) throw host::RunError("lilv finds no preset " + uri);
+    return state;
+}
+
 int render(const std::string& inPath, const std::string& outPath, const std::string& statePath,
-           const std::string& preset, std::size_t blockFrames) {
+           const std::string& preset, const std::string& presetUri, std::size_t blockFrames) {
     World world;
     Instance instance(world, static_cast<std::uint32_t>(blockFrames));
     LilvState* state = nullptr;
@@ -346,6 +357,8 @@ int render(const std::string& inPath, const std::string& outPath, const std::str
         state = lilv_state_new_from_file(world.world, &world.urids.mapFeature, nullptr, statePath.c_str());
     else if (!preset.empty())
         state = stateFromText(world, chunkText(presetBlock(preset)));
+    else if (!presetUri.empty())
+        state = bundlePreset(world, presetUri);
     if (!statePath.empty() && !state) throw host::RunError("lilv could not read " + statePath);
     if (state) {
         instance.restore(state);
@@ -434,7 +447,8 @@ int damaged() {
 int usage() {
     std::fprintf(stderr,
                  "usage: lv2_lilv_host roundtrip WORK [--fxp PRESET.fxp] [--set SYMBOL=VALUE]...\n"
-                 "       lv2_lilv_host render IN.wav OUT.wav [--state STATE.ttl | --fxp PRESET.fxp] [--block N]\n"
+                 "       lv2_lilv_host render IN.wav OUT.wav [--state STATE.ttl | --fxp PRESET.fxp | --preset URI]\n"
+                 "                     [--block N]\n"
                  "       lv2_lilv_host preset STATE.ttl OUT.fxp\n"
                  "       lv2_lilv_host damaged\n");
     return 2;
@@ -444,7 +458,7 @@ int runHost(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     std::vector<std::string> positional;
-    std::string preset, statePath;
+    std::string preset, statePath, presetUri;
     std::size_t block = 256;
     std::vector<std::pair<std::string, float>> sets;
     for (int i = 2; i < argc; ++i) {
@@ -454,6 +468,8 @@ int runHost(int argc, char** argv) {
             preset = argv[++i];
         } else if (arg == "--state" && hasValue) {
             statePath = argv[++i];
+        } else if (arg == "--preset" && hasValue) {
+            presetUri = argv[++i];
         } else if (arg == "--block" && hasValue) {
             block = static_cast<std::size_t>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--set" && hasValue) {
@@ -470,7 +486,7 @@ int runHost(int argc, char** argv) {
     try {
         if (command == "roundtrip" && positional.size() == 1) return roundtrip(positional[0], preset, sets);
         if (command == "render" && positional.size() == 2 && block > 0)
-            return render(positional[0], positional[1], statePath, preset, block);
+            return render(positional[0], positional[1], statePath, preset, presetUri, block);
         if (command == "preset" && positional.size() == 2) return presetFromState(positional[0], positional[1]);
         if (command == "damaged" && positional.empty()) return damaged();
     } catch (const std::exception& e) {

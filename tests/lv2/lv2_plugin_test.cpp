@@ -16,6 +16,7 @@
 #include "tests/lv2/lv2_test_host.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/effect_fixture.h"
+#include "tests/support/float_bits.h"
 
 namespace grizzlewick::testing {
 namespace {
@@ -131,6 +132,37 @@ TEST_F(Lv2PluginTest, HandsTheEffectOnlyTheControlsThatChanged) {
     instance->controls[kPreFilterType] = 0.0f;
     instance->run(16);
     EXPECT_EQ(plugin.effect().getParameter(kPreFilterType), 0.0f);
+}
+
+// A change is a change of the control's bits: a signed zero or a NaN's payload is one, the
+// same NaN again is not. What the effect holds shows it: between the two runs it is set to a
+// marker behind the host's back, which only an applied change replaces.
+TEST_F(Lv2PluginTest, AChangeIsAChangeOfTheBits) {
+    struct Case {
+        const char* what;
+        std::uint32_t from, to;
+        bool applied;
+    } cases[] = {
+        {"+0 to -0", 0x00000000u, 0x80000000u, true},
+        {"-0 to +0", 0x80000000u, 0x00000000u, true},
+        {"the same NaN again", 0x7FC00001u, 0x7FC00001u, false},
+        {"a NaN with another payload", 0x7FC00001u, 0x7FC00002u, true},
+        {"a number to a NaN", 0x3F000000u, 0x7FC00001u, true},
+        {"the same number again", 0x3F000000u, 0x3F000000u, false},
+    };
+    const float marker = 0.125f;
+    lv2::PluginInstance& plugin = instance->plugin();
+    for (const Case& c : cases) {
+        instance->controls[kPreGain] = 0.75f;  // none of the rows' values: `from` is a change
+        instance->run(0);
+        instance->controls[kPreGain] = floatOf(c.from);
+        instance->run(0);
+        ASSERT_EQ(floatBits(plugin.effect().getParameter(kPreGain)), c.from) << c.what << ": the first value";
+        plugin.effect().setParameter(kPreGain, marker);
+        instance->controls[kPreGain] = floatOf(c.to);
+        instance->run(0);
+        EXPECT_EQ(floatBits(plugin.effect().getParameter(kPreGain)), c.applied ? c.to : floatBits(marker)) << c.what;
+    }
 }
 
 // The values a host's choice or toggle writes select each filter response and switch the shaper.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks what a built module exports (only its entry points: by default the VST 2.4 module's
-# two, or the names given after the module) and, for the DLLs, that it is the right kind of
-# file and imports nothing but system DLLs.
-# Usage: check_exports.sh linux|win32|win64 MODULE [EXPORT...]
+# two, or the names given after the module), that it is the right kind of file, and that it
+# imports nothing but the system's libraries.
+# Usage: check_exports.sh linux|linux-aarch64|win32|win64 MODULE [EXPORT...]
 set -euo pipefail
 kind=$1
 module=$2
@@ -13,7 +13,13 @@ fail() { echo "FAIL: $*"; echo "check_exports: 0 passed, 1 failed"; exit 1; }
 [ -f "$module" ] || fail "no module at $module"
 
 case "$kind" in
-  linux)
+  linux|linux-aarch64)
+    if [ "$kind" = linux ]; then
+      machine="Advanced Micro Devices X86-64"; loader=ld-linux-x86-64.so.2
+    else
+      machine=AArch64; loader=ld-linux-aarch64.so.1
+    fi
+    readelf -h "$module" | grep -q "Machine: *$machine\$" || fail "not an ELF file for $machine"
     exports=$(nm -D --defined-only "$module" | awk '{print $3}' | sort | tr '\n' ' ')
     [ "$exports" = "$expected" ] || fail "Linux exports: $exports (expected: $expected)"
     # The static C++ runtime must not leak a single symbol into the host's namespace.
@@ -24,7 +30,7 @@ case "$kind" in
     case "$imports" in *libasan*|*libtsan*|*libubsan*) imports="";; esac
     for lib in $imports; do
       case "$lib" in
-        libc.so.6|libm.so.6|libX11.so.6|ld-linux-x86-64.so.2) ;;
+        libc.so.6|libm.so.6|libX11.so.6|"$loader") ;;
         *) fail "needs a library beyond libc, libm and Xlib: $lib (all: $imports)";;
       esac
     done

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -97,6 +98,51 @@ TEST_F(EffectTest, WetDryChangedWhileProcessingIsHeardWithinTheBlockDryWeightIsN
 }
 
 // The settings an effect runs with after it has processed one block, filter state aside.
+// Two threads ask for the cutoffs' display texts at once, as a host's parameter list and its
+// automation lane do, while a third sets the cutoffs (each time through the range mapper) and
+// the audio thread processes. Each text is its own value's; the texts write nothing the
+// others read, so ThreadSanitizer has nothing to report.
+TEST_F(EffectTest, DisplayTextsAskedFromTwoThreadsWhileProcessingAreEachTheirOwn) {
+    const vst::int32 indices[2] = {kPreCutoff, kPostCutoff};
+    const float values[2] = {0.1f, 0.9166667f};
+    std::string expected[2];
+    for (int k = 0; k < 2; ++k) {
+        effect->setParameter(indices[k], values[k]);
+        char text[64] = "";
+        dispatch(vst::effGetParamDisplay, indices[k], 0, text);
+        expected[k] = text;
+    }
+    ASSERT_NE(expected[0], expected[1]);
+
+    std::atomic<bool> go{false}, done{false};
+    std::atomic<long> wrong[2] = {{0}, {0}}, asked[2] = {{0}, {0}};
+    auto reader = [&](int k) {
+        while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+        while (!done.load(std::memory_order_relaxed)) {
+            char text[64] = "";
+            record->dispatcher(record, vst::effGetParamDisplay, indices[k], 0, text, 0.0f);
+            if (expected[k] != text) wrong[k].fetch_add(1, std::memory_order_relaxed);
+            asked[k].fetch_add(1, std::memory_order_relaxed);
+        }
+    };
+    std::thread first(reader, 0), second(reader, 1);
+    std::thread setter([&] {
+        while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+        while (!done.load(std::memory_order_relaxed))
+            for (int k = 0; k < 2; ++k) effect->setParameter(indices[k], values[k]);
+    });
+    go.store(true, std::memory_order_release);
+    std::vector<float> l = noise(256, 5, 0.5f), r = noise(256, 6, 0.5f), outL, outR;
+    for (int block = 0; block < 2000 || asked[0].load() < 1000 || asked[1].load() < 1000; ++block)
+        processInto(*effect, l, r, outL, outR);
+    done = true;
+    first.join();
+    second.join();
+    setter.join();
+    EXPECT_EQ(wrong[0].load(), 0) << "of " << asked[0].load() << " texts of " << expected[0];
+    EXPECT_EQ(wrong[1].load(), 0) << "of " << asked[1].load() << " texts of " << expected[1];
+}
+
 struct Settings {
     float coefficients[4][3];  // cutoff, freq, damp of the four filters
     float gainL, gainR;

@@ -14,7 +14,7 @@ namespace {
 
 void sendController(vst::AEffect* e, int controller, int value) {
     tools::ControlChange change(0xB0, static_cast<unsigned char>(controller), static_cast<unsigned char>(value));
-    e->dispatcher(e, vst::effProcessEvents, 0, 0, change.events(), 0.0f);
+    e->dispatcher(e, vst::effProcessEvents, 0, 0, &change.list, 0.0f);
 }
 
 // Both channels of the trial, one after the other.

@@ -1,6 +1,7 @@
-// The modules' stand-in for glibc's _dl_find_object against the real one (glibc 2.35 and later
-// have it): for addresses in the program, in the libraries it loaded and at the edges of a
-// mapping, the same answer, mapping and unwind table; for addresses no object maps, none.
+// The lookup behind the modules' stand-in for glibc's _dl_find_object against the real one
+// (glibc 2.35 and later have it): for addresses in the program, in the libraries it loaded and
+// at the edges of a mapping, the same mapping and unwind table; for addresses no object maps,
+// nothing.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -53,16 +54,14 @@ TEST(LoadedObject, FindsWhatGlibcFinds) {
         {"address zero", nullptr, false},
     };
     for (const Place& place : places) {
-        dl_find_object want{}, got{};
-        const int wanted = _dl_find_object(place.address, &want);
-        ASSERT_EQ(wanted, place.inAnObject ? 0 : -1) << "glibc, " << place.what;
-        ASSERT_EQ(findLoadedObject(place.address, &got), wanted) << place.what;
-        if (wanted != 0) continue;
-        EXPECT_EQ(got.dlfo_map_start, want.dlfo_map_start) << place.what;
-        EXPECT_EQ(got.dlfo_map_end, want.dlfo_map_end) << place.what;
-        EXPECT_EQ(got.dlfo_eh_frame, want.dlfo_eh_frame) << place.what;
-        EXPECT_EQ(got.dlfo_flags, 0u) << place.what;
-        EXPECT_EQ(got.dlfo_link_map, nullptr) << place.what;
+        dl_find_object want{};
+        LoadedObject got;
+        ASSERT_EQ(_dl_find_object(place.address, &want), place.inAnObject ? 0 : -1) << "glibc, " << place.what;
+        ASSERT_EQ(findLoadedObject(place.address, got), place.inAnObject) << place.what;
+        if (!place.inAnObject) continue;
+        EXPECT_EQ(got.mapStart, want.dlfo_map_start) << place.what;
+        EXPECT_EQ(got.mapEnd, want.dlfo_map_end) << place.what;
+        EXPECT_EQ(got.unwindTable, want.dlfo_eh_frame) << place.what;
     }
 }
 

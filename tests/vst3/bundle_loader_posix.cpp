@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <sys/utsname.h>
 
 #include "tests/vst3/bundle_loader.h"
 
@@ -11,7 +12,10 @@ using ExitProc = bool (*)();
 
 LoadedBundle loadBundle(const std::string& bundle) {
     LoadedBundle b;
-    b.binary = bundle + "/Contents/x86_64-linux/" + bundleName(bundle) + ".so";
+    // The folder of this processor, as hosts pick it: x86_64-linux, aarch64-linux.
+    utsname system{};
+    uname(&system);
+    b.binary = bundle + "/Contents/" + system.machine + "-linux/" + bundleName(bundle) + ".so";
     b.handle = dlopen(b.binary.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!b.handle) {
         const char* why = dlerror();

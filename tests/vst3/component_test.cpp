@@ -190,12 +190,25 @@ TEST_F(ComponentTest, PlainValuesAreWhatTheEffectReads) {
         {kPreFilterType, 0.5, 2.0},  {kPostFilterType, 1.0, 3.0}, {kPreGain, 0.37, 0.37},
     };
     for (const Case& c : cases) EXPECT_EQ(controller->normalizedParamToPlain(c.id, c.normalized), c.plain) << c.id;
-    EXPECT_EQ(controller->plainParamToNormalized(kPreFilterType, 2.0), 2 / 3.0);
-    EXPECT_EQ(controller->plainParamToNormalized(kPreFilterType, 1.4), 1 / 3.0);
-    EXPECT_EQ(controller->plainParamToNormalized(kPreFilterType, 9.0), 1.0);
-    EXPECT_EQ(controller->plainParamToNormalized(kPreFilterType, std::numeric_limits<double>::quiet_NaN()), 0.0);
-    EXPECT_EQ(controller->plainParamToNormalized(kShaperSw, 1.0), 1.0);
-    EXPECT_EQ(controller->plainParamToNormalized(kWetDry, 0.3), 0.3);
+}
+
+// A host that hands stepped parameters plain values (Ardour does) gets the nearest step: a
+// plain value between two steps rounds, it is not cut down.
+TEST_F(ComponentTest, PlainValuesGoToTheNearestStep) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        ParamID id;
+        double plain, normalized;
+    } cases[] = {
+        {kPreFilterType, 2.0, 2 / 3.0}, {kPreFilterType, 1.4, 1 / 3.0}, {kPreFilterType, 1.6, 2 / 3.0},
+        {kPreFilterType, 0.5, 1 / 3.0}, {kPreFilterType, 0.49, 0.0},    {kPostFilterType, 2.5, 1.0},
+        {kPostFilterType, 2.6, 1.0},    {kPostFilterType, 2.49, 2 / 3.0}, {kPreFilterType, 9.0, 1.0},
+        {kPreFilterType, -1.0, 0.0},    {kPreFilterType, nan, 0.0},     {kShaperSw, 0.6, 1.0},
+        {kShaperSw, 0.4, 0.0},          {kShaperSw, 1.0, 1.0},          {kWetDry, 0.3, 0.3},
+        {kPreCutoff, 0.6, 0.6},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(controller->plainParamToNormalized(c.id, c.plain), c.normalized) << c.id << " plain " << c.plain;
 }
 
 TEST_F(ComponentTest, StateIsTheVstModulesBlock) {

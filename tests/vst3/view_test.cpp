@@ -106,7 +106,7 @@ TEST_F(ViewTest, TheHostsRunLoopDrivesTheEditorWhileAttached) {
     HostFrame frame(true);
     attach(frame);
     ASSERT_EQ(frame.timers.size(), 1u);
-    EXPECT_EQ(frame.timers[0].milliseconds, vst3::kEditorIdleMs);
+    EXPECT_EQ(frame.timers[0].milliseconds, static_cast<std::uint64_t>(kEditorIdleMs));
     EXPECT_TRUE(frame.watches.empty());  // offscreen: no window-system connection to watch
     EXPECT_EQ(frame.references, 1);      // the run loop, held while attached
     const int pumps = window().pumpCount;

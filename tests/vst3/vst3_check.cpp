@@ -20,27 +20,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "editor/toolkit/png_decode.h"
-#include "tools/module_loader.h"
+#include "tests/support/block_words.h"
 #include "tests/support/check_report.h"
 #include "tests/support/float_bits.h"
+#include "tests/support/pixel_compare.h"
+#include "tests/support/reload_check.h"
+#include "tests/support/render_plan.h"
+#include "tests/support/vst2_instance.h"
 #include "tests/vst3/bundle_loader.h"
+#include "tests/vst3/component_instance.h"
 #include "tests/vst3/host_objects.h"
-#include "tests/vst3/host_window.h"
-#include "tools/quiet_host.h"
+#include "tools/module_loader.h"
 
 namespace grizzlewick::testing {
 namespace {
 
-using tools::quietHost;
-
-using tools::EntryProc;
 using tools::LoadedModule;
 using tools::loadModule;
 using tools::unloadModule;
@@ -48,107 +46,6 @@ using tools::unloadModule;
 constexpr int kBlockBytes = 564;
 constexpr int kParams = 9;
 constexpr int kWidth = 277, kHeight = 340;
-
-float wordFloat(const std::vector<unsigned char>& block, int word) {
-    float v = 0;
-    if (block.size() >= static_cast<std::size_t>(word + 1) * 4) std::memcpy(&v, block.data() + word * 4, 4);
-    return v;
-}
-
-std::int32_t wordInt(const std::vector<unsigned char>& block, int word) {
-    std::int32_t v = 0;
-    if (block.size() >= static_cast<std::size_t>(word + 1) * 4) std::memcpy(&v, block.data() + word * 4, 4);
-    return v;
-}
-
-void putWord(std::vector<unsigned char>& block, int word, std::int32_t v) { std::memcpy(block.data() + word * 4, &v, 4); }
-
-// ---------------------------------------------------------------- one component
-
-struct Instance {
-    IComponent* component = nullptr;
-    IAudioProcessor* processor = nullptr;
-    IEditController* controller = nullptr;
-    HostContext context;
-
-    Instance(IPluginFactory* factory, const char* cid) {
-        void* made = nullptr;
-        if (factory->createInstance(cid, IComponent::iid.data(), &made) != kResultOk || !made) return;
-        component = static_cast<IComponent*>(made);
-        if (component->queryInterface(IAudioProcessor::iid.data(), &made) == kResultOk) processor = static_cast<IAudioProcessor*>(made);
-        if (component->queryInterface(IEditController::iid.data(), &made) == kResultOk) controller = static_cast<IEditController*>(made);
-        component->initialize(&context);
-        // A host of a single component initializes its controller face too.
-        if (controller) controller->initialize(&context);
-    }
-    ~Instance() {
-        if (controller) {
-            controller->setComponentHandler(nullptr);
-            controller->terminate();
-            controller->release();
-        }
-        if (processor) processor->release();
-        if (component) {
-            component->terminate();
-            component->release();
-        }
-    }
-    bool valid() const { return component && processor && controller; }
-
-    void start(int32 maxBlock) {
-        ProcessSetup setup{kRealtime, kSample32, maxBlock, 44100.0};
-        processor->setupProcessing(setup);
-        SpeakerArrangement stereo = kStereo;
-        processor->setBusArrangements(&stereo, 1, &stereo, 1);
-        component->setActive(1);
-        processor->setProcessing(1);
-    }
-    void stop() {
-        processor->setProcessing(0);
-        component->setActive(0);
-    }
-    tresult process(float* inL, float* inR, float* outL, float* outR, int32 frames, IParameterChanges* changes) {
-        return processStereo(*processor, inL, inR, outL, outR, frames, changes);
-    }
-    std::vector<unsigned char> state() {
-        MemoryStream s;
-        return component->getState(&s) == kResultOk ? s.bytes : std::vector<unsigned char>{};
-    }
-    tresult load(const std::vector<unsigned char>& bytes) {
-        MemoryStream s(bytes);
-        const tresult r = component->setState(&s);
-        s.position = 0;
-        controller->setComponentState(&s);  // as hosts hand the same bytes on
-        return r;
-    }
-};
-
-// The effect class: the one "Audio Module Class" of the factory.
-bool findClass(IPluginFactory* factory, PClassInfo& info) {
-    for (int32 i = 0; i < factory->countClasses(); ++i)
-        if (factory->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, "Audio Module Class") == 0)
-            return true;
-    return false;
-}
-
-// ---------------------------------------------------------------- the VST 2.4 module
-
-struct Vst2 {
-    vst::AEffect* e = nullptr;
-    explicit Vst2(EntryProc entry) : e(entry ? entry(quietHost) : nullptr) {}
-    ~Vst2() {
-        if (e) e->dispatcher(e, vst::effClose, 0, 0, nullptr, 0.0f);
-    }
-    vst::intptr dispatch(vst::int32 op, vst::int32 index = 0, vst::intptr value = 0, void* ptr = nullptr, float opt = 0.0f) {
-        return e->dispatcher(e, op, index, value, ptr, opt);
-    }
-    std::vector<unsigned char> chunk() {
-        void* data = nullptr;
-        const auto size = dispatch(vst::effGetChunk, 0, 0, &data);
-        return size > 0 && data ? std::vector<unsigned char>(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size)
-                                : std::vector<unsigned char>{};
-    }
-};
 
 // ---------------------------------------------------------------- identity
 
@@ -183,7 +80,7 @@ bool checkFactory(IPluginFactory* factory, PClassInfo& info) {
 }
 
 // One stereo bus each way, 32-bit samples, no controller class of its own.
-void checkBusesAndSampleSizes(Instance& fx) {
+void checkBusesAndSampleSizes(ComponentInstance& fx) {
     TUID controllerClass{};
     check(fx.component->getControllerClassId(controllerClass) == kNotImplemented, "no separate controller class");
     BusInfo bus{};
@@ -202,7 +99,7 @@ void checkBusesAndSampleSizes(Instance& fx) {
 }
 
 // The nine parameters: titles, steps, defaults and their texts, which read back.
-void checkParameters(Instance& fx) {
+void checkParameters(ComponentInstance& fx) {
     const struct {
         const char* title;
         int32 steps;
@@ -239,7 +136,7 @@ void checkParameters(Instance& fx) {
 int identity(IPluginFactory* factory) {
     PClassInfo info{};
     if (!checkFactory(factory, info)) return 1;
-    Instance fx(factory, info.cid);
+    ComponentInstance fx(factory, info.cid);
     check(fx.valid(), "the component is also processor and controller");
     if (!fx.valid()) return 1;
     checkBusesAndSampleSizes(fx);
@@ -249,154 +146,33 @@ int identity(IPluginFactory* factory) {
 
 // ---------------------------------------------------------------- render
 
-// Deterministic stereo input from float and integer operations only: the same on every target.
-void makeInput(std::vector<float>& l, std::vector<float>& r, std::size_t frames) {
-    l.resize(frames);
-    r.resize(frames);
-    std::uint32_t lcg = 2024;
-    float c = 1.0f, s = 0.0f;            // a rotating phasor: a sine without the math library
-    const float k = 0.0314f;             // about 220 Hz
-    float burst = 0.0f;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const float nc = c - k * s, ns = s + k * c;
-        c = nc;
-        s = ns;
-        lcg = lcg * 1664525u + 1013904223u;
-        const float noise = static_cast<float>(static_cast<std::int32_t>(lcg) >> 8) * (1.0f / 8388608.0f);
-        if (i % 5000 == 0) burst = (i / 5000) % 2 ? 1.6f : 0.9f;
-        burst *= 0.9995f;
-        const bool quiet = (i / 3000) % 7 == 6;  // stretches of silence: the filters ring out
-        l[i] = quiet ? 0.0f : s * burst + 0.05f * noise;
-        r[i] = quiet ? 0.0f : c * 0.3f * burst - 0.2f * noise;
-    }
-}
-
-struct Change {
-    std::size_t frame;  // absolute
-    int32 index;
-    float value;
-};
-
-// Automation across the whole render: points on block boundaries and inside blocks.
-std::vector<Change> automation(std::size_t frames) {
-    std::vector<Change> changes;
-    const float filterSteps[4] = {0.0f, 1 / 3.0f, 2 / 3.0f, 1.0f};
-    for (std::size_t f = 0, n = 0; f < frames; f += 150 + (n * 337) % 700, ++n) {
-        changes.push_back({f, static_cast<int32>(n % 9), 0.0f});
-        Change& c = changes.back();
-        switch (c.index) {
-            case 3: c.value = n % 5 == 0 ? 0.0f : 1.0f; break;
-            case 5:
-            case 7: c.value = filterSteps[n % 4]; break;
-            default: c.value = static_cast<float>((n * 7919) % 1000) / 999.0f; break;
-        }
-    }
-    return changes;
-}
-
 // A drawn table and non-default values, through the saved state of either format.
-void loadOneBlockIntoBoth(Instance& fx, Vst2& ref) {
+void loadOneBlockIntoBoth(ComponentInstance& fx, Vst2& ref) {
     std::vector<unsigned char> block = fx.state();
     check(block.size() == kBlockBytes && block == ref.chunk(), "both formats save the same 564-byte block");
-    const std::int32_t odd[] = {200, -50, 0, 128, 129, 64, -1, 1000};
-    for (int i = 0; i < 128; ++i) putWord(block, 8 + i, i < 8 ? odd[i] : (i * 37) % 300 - 100);
-    const float gain = 0.7f, types = 1 / 3.0f;
-    std::memcpy(block.data() + 4, &gain, 4);
-    std::memcpy(block.data() + 137 * 4, &types, 4);
+    makeOddBlock(block);
     fx.load(block);
-    ref.dispatch(vst::effSetChunk, 0, kBlockBytes, block.data());
+    ref.setChunk(block);
     check(fx.state() == ref.chunk(), "a block loaded into either reads back the same from both");
 }
 
-// The same input and automation through both formats: the bundle in place, block by block
-// with the changes in each block's list; the VST 2.4 module split at each change, the value
-// set between its blocks.
-struct BothRenders {
-    std::vector<float> inL, inR;      // the input, then the VST 2.4 module's output reads them
-    std::vector<float> vst3L, vst3R;  // the bundle's output
-    std::vector<float> refL, refR;    // the VST 2.4 module's output
-    std::vector<Change> plan;
-    std::size_t next = 0;  // the first change of `plan` not yet applied
-
-    explicit BothRenders(std::size_t frames) : refL(frames), refR(frames), plan(automation(frames)) {
-        makeInput(inL, inR, frames);
-        vst3L = inL;
-        vst3R = inR;
-    }
-
-    // The VST 2.4 module's part of the block [at, at + n): split at each change inside it,
-    // which also goes into the bundle's list for the block.
-    void vst2Block(Vst2& ref, std::size_t at, std::size_t n, ParameterChanges& changes) {
-        std::size_t done = at;
-        for (; next < plan.size() && plan[next].frame < at + n; ++next) {
-            const Change& c = plan[next];
-            if (c.frame > done) {
-                vst2Run(ref, done, c.frame - done);
-                done = c.frame;
-            }
-            ref.e->setParameter(ref.e, c.index, c.value);
-            changes.add(static_cast<ParamID>(c.index), static_cast<int32>(c.frame - at), c.value);
-        }
-        if (done < at + n) vst2Run(ref, done, at + n - done);
-    }
-
-    void vst2Run(Vst2& ref, std::size_t from, std::size_t n) {
-        float* in[2] = {&inL[from], &inR[from]};
-        float* out[2] = {&refL[from], &refR[from]};
-        ref.e->processReplacing(ref.e, in, out, static_cast<vst::int32>(n));
-    }
-};
-
-// Blocks of changing sizes, a change on every fourth block's boundary (as hosts mostly send
-// them) besides the planned ones; false if the bundle refuses a block.
-bool renderBoth(Instance& fx, Vst2& ref, BothRenders& run) {
+// The bundle in place, block by block with the changes in each block's list; false if it
+// refuses a block.
+bool renderBoth(ComponentInstance& fx, Vst2& ref, ComparisonRender& run) {
     const std::size_t frames = run.inL.size();
-    const int32 sizes[] = {512, 1, 64, 333, 1024, 7, 256, 2000};
     std::size_t at = 0;
     for (int b = 0; at < frames; ++b) {
-        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(sizes[b % 8]), frames - at);
+        const std::size_t n = std::min(blockSize(b), frames - at);
         ParameterChanges changes;
-        if (b % 4 == 0) {
-            const int32 index = (b / 4) % 9 == 3 ? 4 : (b / 4) % 9;
-            const float value = static_cast<float>((b * 131) % 100) / 99.0f;
-            const float v = index == 5 || index == 7 ? static_cast<float>(b % 4) / 3.0f : value;
-            ref.e->setParameter(ref.e, index, v);
-            changes.add(static_cast<ParamID>(index), 0, v);
-        }
-        run.vst2Block(ref, at, n, changes);
-        if (fx.process(&run.vst3L[at], &run.vst3R[at], &run.vst3L[at], &run.vst3R[at], static_cast<int32>(n),
-                       &changes) != kResultOk)
+        run.block(ref, b, at, n, [&changes](const Change& c, std::size_t offset) {
+            changes.add(static_cast<ParamID>(c.index), static_cast<int32>(offset), c.value);
+        });
+        if (fx.process(&run.editionL[at], &run.editionR[at], &run.editionL[at], &run.editionR[at],
+                       static_cast<int32>(n), &changes) != kResultOk)
             return false;
         at += n;
     }
     return true;
-}
-
-void checkBitIdentical(const BothRenders& run) {
-    const std::size_t frames = run.inL.size();
-    std::size_t differing = 0;
-    double maxDifference = 0;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const float pairs[2][2] = {{run.vst3L[i], run.refL[i]}, {run.vst3R[i], run.refR[i]}};
-        for (const auto& p : pairs) {
-            if (floatBits(p[0]) != floatBits(p[1])) ++differing;
-            const double d = std::fabs(static_cast<double>(p[0]) - p[1]);
-            if (d > maxDifference || d != d) maxDifference = d;
-        }
-    }
-    std::printf("     %zu frames, %zu changes, %zu samples compared, %zu differ, max |difference| %g\n", frames,
-                run.plan.size(), frames * 2, differing, maxDifference);
-    check(differing == 0, "the bundle's output equals the VST 2.4 module's bit for bit");
-}
-
-// Interleaved stereo floats, as the render tests compare them.
-void writeInterleaved(const char* outPath, const std::vector<float>& l, const std::vector<float>& r) {
-    std::ofstream out(outPath, std::ios::binary);
-    for (std::size_t i = 0; i < l.size(); ++i) {
-        out.write(reinterpret_cast<const char*>(&l[i]), 4);
-        out.write(reinterpret_cast<const char*>(&r[i]), 4);
-    }
-    check(static_cast<bool>(out), std::string("output written to ") + outPath);
 }
 
 int render(IPluginFactory* factory, const char* vst2Path, const char* outPath) {
@@ -404,14 +180,12 @@ int render(IPluginFactory* factory, const char* vst2Path, const char* outPath) {
     if (!findClass(factory, info)) return (check(false, "an Audio Module Class"), 1);
     LoadedModule m = loadModule(vst2Path);
     if (!m.vstPluginMain) return (check(false, std::string("the VST 2.4 module loads: ") + vst2Path + " " + m.error), 1);
-    BothRenders run(44100);
+    ComparisonRender run(44100);
     {
-        Instance fx(factory, info.cid);
+        ComponentInstance fx(factory, info.cid);
         Vst2 ref(m.vstPluginMain);
         if (!fx.valid() || !ref.e) return (check(false, "both instances made"), 1);
-        ref.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        ref.dispatch(vst::effSetBlockSize, 0, 2048);
-        ref.dispatch(vst::effMainsChanged, 0, 1);
+        ref.start(44100.0f, 2048);
         fx.start(2048);
         loadOneBlockIntoBoth(fx, ref);
         if (!renderBoth(fx, ref, run)) {
@@ -420,11 +194,11 @@ int render(IPluginFactory* factory, const char* vst2Path, const char* outPath) {
         }
         fx.stop();
         ref.dispatch(vst::effMainsChanged, 0, 0);
-        checkBitIdentical(run);
+        run.checkBitIdentical("the bundle's output equals the VST 2.4 module's bit for bit");
         check(fx.state() == ref.chunk(), "both end in the same state");
     }
     unloadModule(m);
-    if (outPath) writeInterleaved(outPath, run.vst3L, run.vst3R);
+    if (outPath) writeInterleaved(outPath, run.editionL, run.editionR);
     return failures ? 1 : 0;
 }
 
@@ -433,7 +207,7 @@ int render(IPluginFactory* factory, const char* vst2Path, const char* outPath) {
 int state(IPluginFactory* factory) {
     PClassInfo info{};
     if (!findClass(factory, info)) return (check(false, "an Audio Module Class"), 1);
-    Instance fx(factory, info.cid), fresh(factory, info.cid), other(factory, info.cid);
+    ComponentInstance fx(factory, info.cid), fresh(factory, info.cid), other(factory, info.cid);
     if (!fx.valid() || !fresh.valid() || !other.valid()) return (check(false, "instances made"), 1);
     const std::vector<unsigned char> defaults = fresh.state();
     check(defaults.size() == kBlockBytes && wordFloat(defaults, 0) == 1.05f && wordFloat(defaults, 5) == 1.0f &&
@@ -482,7 +256,7 @@ int robust(IPluginFactory* factory) {
     PClassInfo info{};
     if (!findClass(factory, info)) return (check(false, "an Audio Module Class"), 1);
     {
-        Instance fx(factory, info.cid);
+        ComponentInstance fx(factory, info.cid);
         if (!fx.valid()) return (check(false, "instance made"), 1);
         check(fx.component->initialize(&fx.context) == kResultOk && fx.controller->initialize(&fx.context) == kResultOk,
               "a second initialize through either face is accepted");
@@ -527,40 +301,22 @@ int robust(IPluginFactory* factory) {
 
 // ---------------------------------------------------------------- editor
 
-bool readPng(const char* path, Pixels& out) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return !bytes.empty() && toolkit::decodePng(bytes.data(), bytes.size(), out.rgba, out.width, out.height);
-}
-
-// Pixels whose colour differs (alpha aside), and the rows they lie in.
-int differingPixels(const Pixels& a, const Pixels& b, int& firstRow, int& lastRow) {
-    firstRow = -1;
-    lastRow = -1;
-    if (a.width != b.width || a.height != b.height) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
-            if (std::memcmp(&a.rgba[i], &b.rgba[i], 3) == 0) continue;
-            ++n;
-            if (firstRow < 0) firstRow = y;
-            lastRow = y;
-        }
-    return n;
-}
-
 using Tick = std::function<void()>;
+
+// The view's platform type for the window's window system.
+const char* platformType(const HostWindow& window) {
+    return std::strcmp(window.windowSystem(), "x11") == 0 ? "X11EmbedWindowID" : "HWND";
+}
 
 // The view attached into our window; on Linux it joins the host's run loop.
 bool attachInto(IPlugView* view, HostWindow& window, HostFrame& frame, bool linuxHost) {
     ViewRect size{};
     check(view->getSize(&size) == kResultOk && size.right - size.left == kWidth && size.bottom - size.top == kHeight,
           "the view is 277 x 340 before it is attached");
-    check(view->isPlatformTypeSupported(window.platformType()) == kResultTrue,
-          std::string("platform type ") + window.platformType());
+    check(view->isPlatformTypeSupported(platformType(window)) == kResultTrue,
+          std::string("platform type ") + platformType(window));
     view->setFrame(&frame);
-    const bool attached = view->attached(window.parent(), window.platformType()) == kResultOk;
+    const bool attached = view->attached(window.parent(), platformType(window)) == kResultOk;
     check(attached, "attached into our window");
     if (linuxHost) {
         check(frame.timers.size() == 1, "the view registers one timer with the host's run loop");
@@ -570,17 +326,8 @@ bool attachInto(IPlugView* view, HostWindow& window, HostFrame& frame, bool linu
     return attached;
 }
 
-void checkAgainstTheReference(HostWindow& window, const Pixels& reference) {
-    Pixels shot;
-    int first = 0, last = 0;
-    check(window.capture(shot) && shot.width == kWidth && shot.height == kHeight, "the view's window shows 277 x 340");
-    const int differing = differingPixels(shot, reference, first, last);
-    check(differing == 0, "it equals the reference render pixel for pixel (" + std::to_string(differing) +
-                              " differ, rows " + std::to_string(first) + " to " + std::to_string(last) + ")");
-}
-
 // A drag on the pre-gain slider: one gesture for the host.
-void checkASliderDrag(HostWindow& window, Instance& fx, const RecordingHandler& handler, const Tick& tick) {
+void checkASliderDrag(HostWindow& window, ComponentInstance& fx, const RecordingHandler& handler, const Tick& tick) {
     check(window.drag(60, 24, 170, 24, 6, false, tick), "a drag on the pre-gain slider");
     bool framed = handler.edits.size() >= 3 && handler.edits.front().kind == 'b' && handler.edits.back().kind == 'e';
     double performed = -1;
@@ -595,7 +342,7 @@ void checkASliderDrag(HostWindow& window, Instance& fx, const RecordingHandler& 
 }
 
 // Drawing on the shaper: the table reaches the processor and the saved state.
-void checkDrawingOnTheShaper(HostWindow& window, Instance& fx, RecordingHandler& handler, const Tick& tick) {
+void checkDrawingOnTheShaper(HostWindow& window, ComponentInstance& fx, RecordingHandler& handler, const Tick& tick) {
     handler.edits.clear();
     check(window.drag(80, 200, 190, 120, 22, false, tick), "a drag across the shaper");
     const std::vector<unsigned char> drawn = fx.state();
@@ -611,7 +358,7 @@ void checkDrawingOnTheShaper(HostWindow& window, Instance& fx, RecordingHandler&
 }
 
 // The host moves a parameter: the control follows, nothing else changes.
-void checkTheHostMovesASlider(HostWindow& window, Instance& fx, const Tick& tick) {
+void checkTheHostMovesASlider(HostWindow& window, ComponentInstance& fx, const Tick& tick) {
     window.run(200, tick);
     Pixels before, after;
     window.capture(before);
@@ -631,13 +378,13 @@ int editor(IPluginFactory* factory, const char* referencePath) {
     if (!window) return (check(false, "a window of our own"), 1);
     PClassInfo info{};
     if (!findClass(factory, info)) return (check(false, "an Audio Module Class"), 1);
-    Instance fx(factory, info.cid);
+    ComponentInstance fx(factory, info.cid);
     if (!fx.valid()) return (check(false, "instance made"), 1);
     RecordingHandler handler;
     fx.controller->setComponentHandler(&handler);
     fx.start(512);
 
-    const bool linuxHost = std::strcmp(window->platformType(), "X11EmbedWindowID") == 0;
+    const bool linuxHost = std::strcmp(platformType(*window), "X11EmbedWindowID") == 0;
     HostFrame frame(linuxHost);  // a Linux host offers its run loop through the frame
     const Tick tick = [&frame] {
         frame.fireTimers();
@@ -657,7 +404,7 @@ int editor(IPluginFactory* factory, const char* referencePath) {
     view->release();
     // Again, as hosts reopen editors.
     view = fx.controller->createView("editor");
-    check(view && view->attached(window->parent(), window->platformType()) == kResultOk, "a second view attaches");
+    check(view && view->attached(window->parent(), platformType(*window)) == kResultOk, "a second view attaches");
     if (view) {
         window->run(100, tick);
         view->removed();
@@ -677,7 +424,7 @@ bool useAndUnload(const std::string& path) {
     PClassInfo info{};
     bool ok = findClass(bundle.factory, info);
     if (ok) {
-        Instance fx(bundle.factory, info.cid);
+        ComponentInstance fx(bundle.factory, info.cid);
         ok = fx.valid();
         if (ok) {
             fx.start(256);
@@ -701,20 +448,6 @@ bool useAndUnload(const std::string& path) {
     return unloadBundle(bundle) && ok;
 }
 
-int reload(const std::string& path, int cycles) {
-    constexpr int kFirstLives = 3;
-    constexpr std::size_t kResiduePerLife = 1024;
-    bool ok = true;
-    for (int i = 0; i < kFirstLives && ok; ++i) ok = useAndUnload(path);
-    const std::size_t settled = tools::heapInUse();
-    for (int i = 0; i < cycles && ok; ++i) ok = useAndUnload(path);
-    check(ok, "every life: loaded, used, left and unloaded");
-    const std::size_t after = tools::heapInUse();
-    std::printf("     heap in use after %d lives %zu bytes, after %d more %zu bytes\n", kFirstLives, settled, cycles, after);
-    check(after <= settled + kResiduePerLife * static_cast<std::size_t>(cycles), "nothing stays behind");
-    return failures ? 1 : 0;
-}
-
 int runCheck(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: vst3_check BUNDLE identity|render|state|robust|editor [options]\n");
@@ -722,7 +455,8 @@ int runCheck(int argc, char** argv) {
     }
     const std::string command = argv[2];
     if (command == "reload") {
-        reload(argv[1], argc >= 4 ? std::atoi(argv[3]) : 20);
+        const std::string path = argv[1];
+        reloadCheck(argc >= 4 ? std::atoi(argv[3]) : 20, [&path] { return useAndUnload(path); });
         return summary("vst3_check reload");
     }
     const char* vst2 = nullptr;

@@ -169,11 +169,7 @@ bool writePresets(const std::string& dir, const std::vector<std::string>& files,
     return true;
 }
 
-}  // namespace
-}  // namespace grizzlewick::lv2
-
-int main(int argc, char** argv) {
-    using namespace grizzlewick::lv2;
+int makeDescription(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: make_description BUNDLE_DIR BINARY_FILE_NAME [PRESET.fxp]...\n";
         return 2;
@@ -192,3 +188,8 @@ int main(int argc, char** argv) {
                ? 0
                : 1;
 }
+
+}  // namespace
+}  // namespace grizzlewick::lv2
+
+int main(int argc, char** argv) { return grizzlewick::lv2::makeDescription(argc, argv); }

@@ -1,5 +1,5 @@
-// The test host's own top-level window, into which a plug-in view is attached, and what the
-// test does with it as a user would: run the user-interface loop, read the pixels the view
+// A test host's own top-level window, into which a plug-in's editor is embedded (the VST 3
+// and the CLAP test hosts), and what the test does with it as a user would: run the user-interface loop, read the pixels the view
 // shows, drag the mouse over it. One file per window system.
 #pragma once
 
@@ -21,11 +21,12 @@ public:
     static std::unique_ptr<HostWindow> create(int width, int height);
     virtual ~HostWindow() = default;
 
-    // What the view's attached() gets: an HWND, or an X11 Window id.
+    // The parent for the plug-in: an HWND, or an X11 Window id.
     virtual void* parent() const = 0;
-    virtual const char* platformType() const = 0;
+    // "x11" or "win32".
+    virtual const char* windowSystem() const = 0;
     // The user-interface loop for `ms`: the window system's messages, and `tick` every 25 ms
-    // (the host's run-loop timers and watched descriptors on Linux).
+    // (the host's timers and watched descriptors on Linux).
     virtual void run(int ms, const std::function<void()>& tick) = 0;
     // The pixels of the window's first child (the plug-in's), false if there is none.
     virtual bool capture(Pixels& out) = 0;

@@ -1,4 +1,4 @@
-// The test host's window on Xlib, with XTest for the user's mouse.
+// A test host's window on Xlib, with XTest for the user's mouse.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "tests/vst3/host_window.h"
+#include "tests/support/host_window.h"
 
 namespace grizzlewick::testing {
 namespace {
@@ -33,7 +33,7 @@ public:
     }
 
     void* parent() const override { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
-    const char* platformType() const override { return "X11EmbedWindowID"; }
+    const char* windowSystem() const override { return "x11"; }
     int ownConnection() const override { return ConnectionNumber(display); }
 
     void run(int ms, const std::function<void()>& tick) override {

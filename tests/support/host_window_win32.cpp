@@ -1,8 +1,8 @@
-// The test host's window on Win32: mouse messages go straight to the plug-in's child window,
+// A test host's window on Win32: mouse messages go straight to the plug-in's child window,
 // pixels are read from its device context.
 #include <windows.h>
 
-#include "tests/vst3/host_window.h"
+#include "tests/support/host_window.h"
 #include "tests/support/win32_capture.h"
 
 namespace grizzlewick::testing {
@@ -18,7 +18,7 @@ public:
     ~Win32HostWindow() override { DestroyWindow(window); }
 
     void* parent() const override { return window; }
-    const char* platformType() const override { return "HWND"; }
+    const char* windowSystem() const override { return "win32"; }
 
     void run(int ms, const std::function<void()>& tick) override {
         const DWORD start = GetTickCount();
@@ -71,11 +71,11 @@ std::unique_ptr<HostWindow> HostWindow::create(int width, int height) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = hostProc;
     wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "GrzVst3CheckHost";
+    wc.lpszClassName = "GrzCheckHost";
     RegisterClassA(&wc);
     RECT outer{0, 0, width, height};
     AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND window = CreateWindowA(wc.lpszClassName, "vst3_check", WS_OVERLAPPEDWINDOW, 10, 10,
+    HWND window = CreateWindowA(wc.lpszClassName, "check host", WS_OVERLAPPEDWINDOW, 10, 10,
                                 outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, wc.hInstance, nullptr);
     if (!window) return nullptr;
     ShowWindow(window, SW_SHOW);
