@@ -129,7 +129,8 @@ void ProcessSilenceAfterBurst(benchmark::State& st) {
 // where the filter states live among their guards; the signal x1e-39, subnormal floats. Each
 // regime follows a 1 s burst of the signal and 2 s of itself, so that the filter states have
 // settled where a host's long passage of it would leave them. The regimes should cost alike.
-enum class Regime { kSignal, kSilence, kTiny, kSubnormal };
+// Besides them, the signal on the left alone (a mono source that a host feeds to one input).
+enum class Regime { kSignal, kSilence, kTiny, kSubnormal, kLeftOnly };
 
 void ProcessRegime(benchmark::State& st, Regime regime) {
     Zorblin fx(silentHost);
@@ -140,11 +141,11 @@ void ProcessRegime(benchmark::State& st, Regime regime) {
     burst.music(8);
     Signal s = burst;
     const float scale = regime == Regime::kSignal ? 1.0f
-                        : regime == Regime::kSilence ? 0.0f
+                        : regime == Regime::kSilence || regime == Regime::kLeftOnly ? 0.0f
                         : regime == Regime::kTiny    ? 1e-20f
                                                      : 1e-39f;
     for (int i = 0; i < kBlock; ++i) {
-        s.l[i] *= scale;
+        s.l[i] *= regime == Regime::kLeftOnly ? 1.0f : scale;
         s.r[i] *= scale;
     }
     constexpr int kBlocksPerSecond = 44100 / kBlock;
@@ -163,6 +164,7 @@ BENCHMARK_CAPTURE(ProcessRegime, signal, Regime::kSignal)->ArgName("straightforw
 BENCHMARK_CAPTURE(ProcessRegime, silence, Regime::kSilence)->ArgName("straightforward")->Arg(0)->Arg(1);
 BENCHMARK_CAPTURE(ProcessRegime, tiny, Regime::kTiny)->ArgName("straightforward")->Arg(0)->Arg(1);
 BENCHMARK_CAPTURE(ProcessRegime, subnormal, Regime::kSubnormal)->ArgName("straightforward")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(ProcessRegime, left_only, Regime::kLeftOnly)->ArgName("straightforward")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace grizzlewick

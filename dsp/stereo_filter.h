@@ -203,10 +203,22 @@ private:
         const F32x4 magnitude = bitAnd(early, kMagnitudeLanes.load());
         if (kGuardInline) {
             const F32x4 untouched = bitOr(less(stereo::kGuardedFrom.load(), magnitude), stereo::guardKeeps(early));
-            if ((signBits(bitAnd(sameBits(early, next), untouched)) & 3) == 3)
+            const F32x4 kept = bitAnd(sameBits(early, next), untouched);
+            if ((signBits(kept) & 3) == 3) {
                 band = early;
-            else
-                takeGuarded(guardedBand(next));
+                return;
+            }
+            // One channel quiet beside one that is not (a silent channel, a mono signal on one
+            // side): the quiet one's guard is the compare, inline too. (A kept lane lies far
+            // above the quiet range.)
+            const F32x4 quietLanes = quietRange(next);
+            if ((signBits(bitOr(kept, quietLanes)) & 3) == 3) {
+                quietBelow = bitAnd(less(next, stereo::kQuietSplit.load()), quietLanes);
+                band = select(kept, early, bitXor(stereo::kQuietAbove.load(), bitAnd(quietBelow, stereo::kQuietFlip.load())));
+                quiet = (signBits(quietLanes) & 3) == 3;
+                return;
+            }
+            takeGuarded(guardedBand(next));
             return;
         }
         const F32x4 rare = bitOr(less(magnitude, stereo::kGuardedBelow.load()), notEqual(early, next));
@@ -237,10 +249,15 @@ private:
         // The band again from its mask: the state the loop carries is then low and the mask.
         const F32x4 b = bitXor(stereo::kQuietAbove.load(), bitAnd(quietBelow, stereo::kQuietFlip.load()));
         const F32x4 next = narrow(add(mul(freq, widen(high)), widen(b)));
-        const F32x4 inside = bitAnd(less(stereo::kQuietLow.load(), next), less(next, stereo::kQuietHigh.load()));
+        const F32x4 inside = quietRange(next);
         quietBelow = less(next, stereo::kQuietSplit.load());
         band = bitXor(stereo::kQuietAbove.load(), bitAnd(quietBelow, stereo::kQuietFlip.load()));
         if (__builtin_expect((signBits(inside) & 3) != 3, 0)) takeGuarded(guardedBand(next));
+    }
+
+    // Lanes 0 and 1 of v between kQuietLow and kQuietHigh, where the guard is the compare.
+    [[gnu::always_inline]] static lanes::F32x4 quietRange(lanes::F32x4 v) {
+        return lanes::bitAnd(lanes::less(stereo::kQuietLow.load(), v), lanes::less(v, stereo::kQuietHigh.load()));
     }
 
     // A band after its guard, with what the quiet form needs of it.
