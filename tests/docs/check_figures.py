@@ -481,7 +481,7 @@ def check_controllers(edition, probe):
             fail(f"{edition.label}: controller {c} at {v} moves {got!r}, in the VST 2.4 module {want!r}")
 
 
-def check_formats(all_tables, probe, editions, lv2_bundles):
+def check_formats(text, all_tables, probe, editions, lv2_bundles):
     """The table of the formats, column by column, against each edition: the values a host
     shows, the MIDI controllers; and every edition's latency is the manual's."""
     header, rows = table(all_tables, "", "VST 2.4", "VST 3", "CLAP", "LV2")
@@ -513,19 +513,30 @@ def check_formats(all_tables, probe, editions, lv2_bundles):
         elif edition.of("cc"):
             fail(f"{edition.label}: the manual says no MIDI, yet controllers move parameters")
     for bundle in lv2_bundles:
-        check_lv2_ports(bundle, shows.get("LV2", ""), midi.get("LV2", ""), latency)
+        check_lv2_ports(text, bundle, shows.get("LV2", ""), midi.get("LV2", ""), latency)
 
 
-def check_lv2_ports(bundle, shows, midi, latency):
-    """The LV2 bundle's description as the formats table has it: plain 0 … 1 controls without a
-    unit, the switch and the filter types as named choices, no MIDI (no event port) and no
-    latency port (a latency of 0 to its host)."""
+def check_lv2_ports(text, bundle, shows, midi, latency):
+    """The LV2 bundle's description as the manual has it: the control ports' symbols and names
+    it lists, plain 0 … 1 controls without a unit, the switch and the filter types as named
+    choices, no MIDI (no event port) and no latency port (a latency of 0 to its host)."""
     with open(os.path.join(bundle, "grizzlewick.ttl"), encoding="utf-8") as f:
         ttl = f.read()
     label = f"LV2 ({bundle})"
     controls = [p for p in re.split(r"\]\s*,\s*\[", ttl) if "lv2:ControlPort" in p]
     if len(controls) != 9:
         fail(f"{label}: {len(controls)} control ports, not 9")
+    listed = re.search(r"An\s+LV2\s+host\s+shows\s+the\s+nine\s+controls\s+by\s+their\s+symbols\s+or\s+names\s+\((.*?)\),",
+                       text, re.S)
+    symbols = [re.search(r'lv2:symbol "([^"]+)"', p).group(1) for p in controls]
+    names = dict(zip(symbols, (re.search(r'lv2:name "([^"]+)"', p).group(1) for p in controls)))
+    if not listed or re.findall(r"`([a-z_]+)`", listed.group(1)) != symbols:
+        fail(f"{label}: the manual lists the symbols {listed and re.findall(r'`([a-z_]+)`', listed.group(1))}, "
+             f"the bundle's control ports are {symbols}")
+    else:
+        for symbol, name in re.findall(r'`([a-z_]+)` "([^"]+)"', listed.group(1)):
+            if names.get(symbol) != name:
+                fail(f"{label}: the manual names {symbol} {name!r}, the bundle {names.get(symbol)!r}")
     if shows.startswith("plain numbers 0 … 1 without unit"):
         for port in controls:
             symbol = re.search(r'lv2:symbol "([^"]+)"', port)
@@ -581,7 +592,7 @@ def main(argv):
     check_aliasing(all_tables, probe, root)
     check_latency_and_version(plain(text), all_tables, probe)
     check_linux_requirements(text, os.path.dirname(os.path.abspath(module)), args.aarch64)
-    check_formats(all_tables, probe, [Edition(*f) for f in args.facts], args.lv2)
+    check_formats(text, all_tables, probe, [Edition(*f) for f in args.facts], args.lv2)
     check_web_address(text, root)
     for p in problems:
         print("FAIL:", p)
