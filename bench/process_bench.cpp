@@ -10,6 +10,7 @@
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,21 @@ struct Signal {
             l[i] = static_cast<float>(static_cast<std::int32_t>(seed)) * (amplitude / 2147483648.0f);
             r[i] = -0.7f * l[i];
         }
+    }
+    // Noise at -8 dBFS with two sines below it (440 Hz and 3 kHz at 44.1 kHz).
+    void music(std::uint32_t seed) {
+        noise(seed, 0.4f);
+        for (int i = 0; i < kBlock; ++i) {
+            const float t = static_cast<float>(i) / 44100.0f;
+            const float sines = 0.3f * std::sin(2764.6015f * t) + 0.1f * std::sin(18849.556f * t);
+            l[i] += sines;
+            r[i] += 0.5f * sines;
+        }
+    }
+    void through(Zorblin& fx) {
+        float* in[2] = {l.data(), r.data()};
+        float* out[2] = {outL.data(), outR.data()};
+        fx.processReplacing(in, out, kBlock);
     }
     void silence() {
         for (int i = 0; i < kBlock; ++i) l[i] = r[i] = 0.0f;
@@ -108,12 +124,45 @@ void ProcessSilenceAfterBurst(benchmark::State& st) {
     run(st, fx, s);
 }
 
+// Everything on (both filters band-pass, shaper on, wet/dry 0.5) in four regimes of input: a
+// signal of noise and sines; silence after a 1 s burst of it; the signal 200 dB down (x1e-20),
+// where the filter states live among their guards; the signal x1e-39, subnormal floats. Each
+// regime follows a 1 s burst of the signal and 2 s of itself, so that the filter states have
+// settled where a host's long passage of it would leave them. The regimes should cost alike.
+enum class Regime { kSignal, kSilence, kTiny, kSubnormal };
+
+void ProcessRegime(benchmark::State& st, Regime regime) {
+    Zorblin fx(silentHost);
+    fx.setParameter(kPreFilterType, kBandPass);
+    fx.setParameter(kPostFilterType, kBandPass);
+    fx.setParameter(kWetDry, 0.5f);
+    Signal burst;
+    burst.music(8);
+    Signal s = burst;
+    const float scale = regime == Regime::kSignal ? 1.0f
+                        : regime == Regime::kSilence ? 0.0f
+                        : regime == Regime::kTiny    ? 1e-20f
+                                                     : 1e-39f;
+    for (int i = 0; i < kBlock; ++i) {
+        s.l[i] *= scale;
+        s.r[i] *= scale;
+    }
+    constexpr int kBlocksPerSecond = 44100 / kBlock;
+    for (int i = 0; i < kBlocksPerSecond; ++i) burst.through(fx);
+    for (int i = 0; i < 2 * kBlocksPerSecond; ++i) s.through(fx);
+    run(st, fx, s);
+}
+
 BENCHMARK(ProcessDefaults)->ArgName("straightforward")->Arg(0)->Arg(1);
 BENCHMARK(ProcessShaperOff)->ArgName("straightforward")->Arg(0)->Arg(1);
 BENCHMARK(ProcessPreOnly)->ArgName("straightforward")->Arg(0)->Arg(1);
 BENCHMARK(ProcessPostOnly)->ArgName("straightforward")->Arg(0)->Arg(1);
 BENCHMARK(ProcessEverythingOn)->ArgName("straightforward")->Arg(0)->Arg(1);
 BENCHMARK(ProcessSilenceAfterBurst)->ArgName("straightforward")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(ProcessRegime, signal, Regime::kSignal)->ArgName("straightforward")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(ProcessRegime, silence, Regime::kSilence)->ArgName("straightforward")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(ProcessRegime, tiny, Regime::kTiny)->ArgName("straightforward")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(ProcessRegime, subnormal, Regime::kSubnormal)->ArgName("straightforward")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace grizzlewick

@@ -59,6 +59,7 @@ GRZ_LANE F32x4 less(F32x4 a, F32x4 b) { return neon::f(vcltq_f32(a, b)); }
 GRZ_LANE F32x4 greater(F32x4 a, F32x4 b) { return neon::f(vcgtq_f32(a, b)); }
 GRZ_LANE F32x4 notEqual(F32x4 a, F32x4 b) { return neon::f(vmvnq_u32(vceqq_f32(a, b))); }
 GRZ_LANE F32x4 isNumber(F32x4 a) { return neon::f(vceqq_f32(a, a)); }  // not NaN
+GRZ_LANE F32x4 sameBits(F32x4 a, F32x4 b) { return neon::f(vceqq_u32(neon::u(a), neon::u(b))); }
 GRZ_LANE I32x4 less(I32x4 a, I32x4 b) { return vreinterpretq_s32_u32(vcltq_s32(a, b)); }  // signed
 
 // Bits.

@@ -49,6 +49,9 @@ GRZ_LANE F32x4 less(F32x4 a, F32x4 b) { return _mm_cmplt_ps(a, b); }
 GRZ_LANE F32x4 greater(F32x4 a, F32x4 b) { return _mm_cmpgt_ps(a, b); }
 GRZ_LANE F32x4 notEqual(F32x4 a, F32x4 b) { return _mm_cmpneq_ps(a, b); }
 GRZ_LANE F32x4 isNumber(F32x4 a) { return _mm_cmpord_ps(a, a); }  // not NaN
+GRZ_LANE F32x4 sameBits(F32x4 a, F32x4 b) {  // the same 32 bits (so -0 is not 0, a NaN is itself)
+    return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b)));
+}
 GRZ_LANE I32x4 less(I32x4 a, I32x4 b) { return _mm_cmplt_epi32(a, b); }  // signed
 
 // Bits.

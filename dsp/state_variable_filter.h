@@ -60,10 +60,23 @@ inline float limitInput(float input) {
 // below that; the test is off the state's dependency chain and practically always predicted.
 constexpr float kGuardedBelow = 0x1p-56f;
 
+constexpr double kBandGuard = 1e-25;
+
 inline float guardTinyBand(float band) {
-    const float lifted = static_cast<float>(static_cast<double>(band) + 1e-25);
-    return static_cast<float>(static_cast<double>(lifted) - 1e-25);
+    const float lifted = static_cast<float>(static_cast<double>(band) + kBandGuard);
+    return static_cast<float>(static_cast<double>(lifted) - kBandGuard);
 }
+
+// Near zero the guard leaves few values. A band state that decays without input settles on two
+// of them, kQuietAbove (the guard of 0) and kQuietBelow: for every float v between kQuietLow and
+// kQuietHigh (both excluded), guardTinyBand(v) is kQuietBelow if v < kQuietSplit and kQuietAbove
+// otherwise (tests/dsp/filter_tick_exhaustive_test.cpp tries every such float). From either
+// value, a tick can take the guard as a compare.
+constexpr float kQuietAbove = 0x1.44b044p-109f;
+constexpr float kQuietBelow = -0x1.5da7dep-108f;
+constexpr float kQuietSplit = -0x1.769f76p-110f;
+constexpr float kQuietLow = -0x1.2ed3f0p-107f;
+constexpr float kQuietHigh = 0x1.a25824p-108f;
 
 // The guard every setup applies to the band state, (band + 1e-18) - 1e-18 with the sum rounded
 // to float: a tiny state becomes a small residue instead of decaying on into denormals.

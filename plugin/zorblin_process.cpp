@@ -33,8 +33,10 @@ static_assert(kStages < kGroupsPerRun, "at most two runs are in flight");
 // post-filter (kPost), each filter's frame ticked twice with the same value. The ticks of the
 // two stages alternate, so that the processor always has both recursions in sight; between(k)
 // runs after frame k, so that the independent work of other stages sits among the ticks, where
-// the processor finds it while the recursions wait on their latency.
-template <bool kPre, bool kPost, typename Between>
+// the processor finds it while the recursions wait on their latency. The ordinary form writes
+// the four frames out; the guarded one (whose ticks are longer, and rarer in a song's loud
+// parts) loops over them, for the module's size.
+template <bool kPre, bool kPost, bool kGuarded, typename Between>
 [[gnu::always_inline]] inline void filterGroups(StereoFilter& pre, float* pl, float* pr,
                                                 std::int32_t preType, StereoFilter& post, float* ql,
                                                 float* qr, std::int32_t postType, Between&& between) {
@@ -44,22 +46,39 @@ template <bool kPre, bool kPost, typename Between>
     auto frame = [&](int k) __attribute__((always_inline)) {
         const lanes::F64x2 x = kPre ? StereoFilter::limitInputs(p[k]) : lanes::zero2();
         const lanes::F64x2 y = kPost ? StereoFilter::limitInputs(q[k]) : lanes::zero2();
-        if (kPre) pre.tick(x);
-        if (kPost) post.tick(y);
-        if (kPre) pre.tick(x);
-        if (kPost) post.tick(y);
+        if (kGuarded) {
+            const StereoFilter::Notches nx = kPre ? pre.notchesOf(x) : StereoFilter::Notches{};
+            const StereoFilter::Notches ny = kPost ? post.notchesOf(y) : StereoFilter::Notches{};
+            if (kPre) pre.guardedTick(x, nx);
+            if (kPost) post.guardedTick(y, ny);
+            if (kPre) pre.guardedTick(x, nx);
+            if (kPost) post.guardedTick(y, ny);
+        } else {
+            if (kPre) pre.tick(x);
+            if (kPost) post.tick(y);
+            if (kPre) pre.tick(x);
+            if (kPost) post.tick(y);
+        }
         if (kPre) p[k] = pre.response(preType, p[k]);
         if (kPost) q[k] = post.response(postType, q[k]);
     };
     static_assert(kGroup == 4, "four frames, written out");
-    frame(0);
-    between(0);
-    frame(1);
-    between(1);
-    frame(2);
-    between(2);
-    frame(3);
-    between(3);
+    if constexpr (kGuarded) {
+#pragma GCC unroll 1
+        for (int k = 0; k < kGroup; ++k) {
+            frame(k);
+            between(k);
+        }
+    } else {
+        frame(0);
+        between(0);
+        frame(1);
+        between(1);
+        frame(2);
+        between(2);
+        frame(3);
+        between(3);
+    }
     if (kPre) fromPairs(p, pl, pr);
     if (kPost) fromPairs(q, ql, qr);
 }
@@ -77,39 +96,53 @@ void filterFrames(StereoFilter& stage, float* l, float* r, int n, std::int32_t t
     fromPairs(p, l, r);
 }
 
-// Output gain and mix of n frames: out = y * postGain, and unless wet is exactly 1,
-// out * wet + x * dry; four at a time in lanes (the same operations as one by one, so the same
-// bits). With in-place buffers, x is read before out is written at each index.
-[[gnu::always_inline]] inline void mixFrames(const float* yl, const float* yr, const float* xl,
-                                             const float* xr, float* ol, float* orr, int n,
-                                             float postGain, float wet, float dry) {
+// The output gain and mix of four frames of one channel: out = y * postGain, and unless wet is
+// exactly 1, out * wet + x * dry, each product rounded to float (the chain's formula, written
+// here alone). MulInput forms x * dry (dsp/double_products.h); the processed signal's products
+// stay float, since it is hardly ever tiny enough for a subnormal product (the quiet filter
+// states lie above 2^-110).
+struct Mix {
+    Mix(float postGain, float wet, float dry)
+        : postGain(lanes::splat4(postGain)), wet(lanes::splat4(wet)), dry(lanes::splat4(dry)), wetOnly(wet == 1.0f) {}
+
+    template <typename MulInput = FloatProducts>
+    [[gnu::always_inline]] lanes::F32x4 operator()(lanes::F32x4 y, lanes::F32x4 x, MulInput mulInput = {}) const {
+        lanes::F32x4 out = lanes::mul(y, postGain);
+        if (!wetOnly) out = lanes::add(lanes::mul(out, wet), mulInput(x, dry));
+        return out;
+    }
+
+    lanes::F32x4 postGain, wet, dry;
+    bool wetOnly;
+};
+
+// Output gain and mix of n frames, four at a time (the last one to three through padded
+// copies). With in-place buffers, x is read before out is written at each index. kTinyInputs:
+// the groups whose input holds a tiny sample form x * dry in double.
+template <bool kTinyInputs>
+[[gnu::always_inline]] inline void mixFrames(const float* yl, const float* yr, const float* xl, const float* xr,
+                                             float* ol, float* orr, int n, const Mix& mix) {
     using namespace lanes;
-    const bool wetOnly = wet == 1.0f;
-    const F32x4 postGain4 = splat4(postGain);
-    const F32x4 wet4 = splat4(wet), dry4 = splat4(dry);
+    auto group = [&](const float* y0, const float* y1, const float* x0, const float* x1, float* o0, float* o1) {
+        const F32x4 l = load(y0), r = load(y1), xL = load(x0), xR = load(x1);
+        if (kTinyInputs && __builtin_expect(anyLane(bitOr(tinyLanes(xL), tinyLanes(xR))), 0)) {
+            store(o0, mix(l, xL, DoubleProducts{}));
+            store(o1, mix(r, xR, DoubleProducts{}));
+        } else {
+            store(o0, mix(l, xL));
+            store(o1, mix(r, xR));
+        }
+    };
     int k = 0;
 #pragma GCC unroll 1
-    for (; k + kGroup <= n; k += kGroup) {
-        F32x4 l4 = mul(load(yl + k), postGain4);
-        F32x4 r4 = mul(load(yr + k), postGain4);
-        if (!wetOnly) {
-            l4 = add(mul(l4, wet4), mul(load(xl + k), dry4));
-            r4 = add(mul(r4, wet4), mul(load(xr + k), dry4));
-        }
-        store(ol + k, l4);
-        store(orr + k, r4);
+    for (; k + kGroup <= n; k += kGroup) group(yl + k, yr + k, xl + k, xr + k, ol + k, orr + k);
+    if (k == n) return;
+    alignas(16) float pad[6][kGroup] = {};
+    for (int i = 0; k + i < n; ++i) {
+        pad[0][i] = yl[k + i], pad[1][i] = yr[k + i], pad[2][i] = xl[k + i], pad[3][i] = xr[k + i];
     }
-#pragma GCC unroll 1
-    for (; k < n; ++k) {
-        float l1 = yl[k] * postGain;
-        float r1 = yr[k] * postGain;
-        if (!wetOnly) {
-            l1 = l1 * wet + xl[k] * dry;
-            r1 = r1 * wet + xr[k] * dry;
-        }
-        ol[k] = l1;
-        orr[k] = r1;
-    }
+    group(pad[0], pad[1], pad[2], pad[3], pad[4], pad[5]);
+    for (int i = 0; k + i < n; ++i) ol[k + i] = pad[4][i], orr[k + i] = pad[5][i];
 }
 
 // A run with neither filter, one stage after the other over its n frames: gain and clip, the
@@ -119,25 +152,17 @@ void filterFrames(StereoFilter& stage, float* l, float* r, int n, std::int32_t t
                    float gainL, float gainR, const ShaperLevels* levels, ShaperSteps& steps,
                    float postGain, float wet, float dry) {
     alignas(16) float l[kRun], r[kRun];
+    const Mix mix(postGain, wet, dry);
     if (!levels) {
         // Without the shaper, gain, clip, output gain and mix in one pass over full groups.
         using namespace lanes;
         const F32x4 gl = splat4(gainL), gr = splat4(gainR);
-        const F32x4 postGain4 = splat4(postGain);
-        const F32x4 wet4 = splat4(wet), dry4 = splat4(dry);
-        const bool wetOnly = wet == 1.0f;
         int k = 0;
 #pragma GCC unroll 1
         for (; k + kGroup <= n; k += kGroup) {
             const F32x4 xl = load(inL + k), xr = load(inR + k);
-            F32x4 yl = mul(gainClip4(xl, gl), postGain4);
-            F32x4 yr = mul(gainClip4(xr, gr), postGain4);
-            if (!wetOnly) {
-                yl = add(mul(yl, wet4), mul(xl, dry4));
-                yr = add(mul(yr, wet4), mul(xr, dry4));
-            }
-            store(outL + k, yl);
-            store(outR + k, yr);
+            store(outL + k, mix(gainClip4(xl, gl), xl));
+            store(outR + k, mix(gainClip4(xr, gr), xr));
         }
         if (k == n) return;
         inL += k, inR += k, outL += k, outR += k, n -= k;  // the last one to three frames
@@ -145,7 +170,7 @@ void filterFrames(StereoFilter& stage, float* l, float* r, int n, std::int32_t t
     gainClipRun(inL, gainL, l, n);
     gainClipRun(inR, gainR, r, n);
     if (levels) shapeRun(*levels, l, r, n, steps);
-    mixFrames(l, r, inL, inR, outL, outR, n, postGain, wet, dry);
+    mixFrames<false>(l, r, inL, inR, outL, outR, n, mix);
 }
 
 }  // namespace
@@ -200,6 +225,7 @@ public:
             if (!staged) {
                 pre = StereoFilter::of(fx.preFilterL, fx.preFilterR);
                 post = StereoFilter::of(fx.postFilterL, fx.postFilterR);
+                guardedForm = pre.bandIsTiny() || post.bandIsTiny();
                 staged = true;
             }
             if (first == last) first = last = g0;
@@ -260,8 +286,9 @@ private:
         shapeGroup(fx.shaperLevels.buckets(), l, r, tracker);
     }
 
+    template <bool kTinyInputs = false>
     [[gnu::always_inline]] void mix(const RunSettings& s, const float* yl, const float* yr, int at, int n) {
-        mixFrames(yl, yr, inL + at, inR + at, outL + at, outR + at, n, s.postGain, s.wet, dry);
+        mixFrames<kTinyInputs>(yl, yr, inL + at, inR + at, outL + at, outR + at, n, Mix(s.postGain, s.wet, dry));
     }
 
     // The same as calls, for the general step: it runs only at the edges of the staggered
@@ -298,13 +325,21 @@ private:
     // flight, so that no stage needs to ask whether it has a group. With both filter stages on
     // (kBoth) they tick side by side; otherwise the one stage on (the post-filter if postSide)
     // ticks alone and the other still takes its runs' coefficients. The states of the stages
-    // that tick stay in registers for the length of it. Returns the group it stopped before:
-    // `to`, or one whose stages are switched otherwise.
-    template <bool kBoth>
+    // that tick stay in registers for the length of it. In the guarded form (kGuarded) the
+    // ticks are those for states the band guard is busy with (StereoFilter::guardedTick) and
+    // the gain and mix keep tiny inputs from slow subnormal products; the ordinary form hands
+    // over to it after a group in which a tick needed the guard, and it hands back after a
+    // group that left no band state tiny. Returns the group it stopped before: `to`, one whose
+    // stages are switched otherwise, or the first for the other form.
+    template <bool kBoth, bool kGuarded>
     [[gnu::noinline]] int steadyRun(bool postSide, int from, int to) {
         StereoFilter p = pre;  // the stage that ticks first
         if (!kBoth && postSide) p = post;
         StereoFilter q = post;  // the post-filter, with kBoth
+        if (kGuarded) {
+            p.prepareGuarded();
+            q.prepareGuarded();
+        }
         const int offset = kBoth || !postSide ? 1 : 3;  // p's group is g - offset
         for (int g = from; g < to; ++g) {
             const int gp = g - 1, gs = g - 2, gq = g - 3, gm = g - 4;
@@ -322,6 +357,10 @@ private:
                 else
                     takePost(post, settingsOf(gq));
             }
+            if (kGuarded && (gp % kGroupsPerRun == 0 || gq % kGroupsPerRun == 0)) {
+                p.prepareGuarded();
+                if (kBoth) q.prepareGuarded();
+            }
             // The stages' switches may change at a run's first group: then the steady steps
             // go on in the form for the new ones.
             const bool preOn = settingsOf(gp).preOn, postOn = settingsOf(gq).postOn;
@@ -333,18 +372,31 @@ private:
             auto between = [&](int k) __attribute__((always_inline)) {
                 if (k == 0) {
                     const RunSettings& s = settingsOf(g);
-                    gainClipRun(inL + g * kGroup, s.gainL, left(g), kGroup);
-                    gainClipRun(inR + g * kGroup, s.gainR, right(g), kGroup);
+                    if (kGuarded) {
+                        gainClipGroup(inL + g * kGroup, s.gainL, left(g));
+                        gainClipGroup(inR + g * kGroup, s.gainR, right(g));
+                    } else {
+                        gainClipRun(inL + g * kGroup, s.gainL, left(g), kGroup);
+                        gainClipRun(inR + g * kGroup, s.gainR, right(g), kGroup);
+                    }
                 } else if (k == 1) {
                     if (settingsOf(gs).shaperOn) shape(left(gs), right(gs));
                 } else if (k == 2) {
-                    mix(settingsOf(gm), left(gm), right(gm), gm * kGroup, kGroup);
+                    mix<kGuarded>(settingsOf(gm), left(gm), right(gm), gm * kGroup, kGroup);
                 }
             };
             const int gf = g - offset;
             const std::int32_t type = kBoth || !postSide ? settingsOf(gf).preType : settingsOf(gf).postType;
-            filterGroups<true, kBoth>(p, left(gf), right(gf), type, q, left(gq), right(gq),
-                                      settingsOf(gq).postType, between);
+            filterGroups<true, kBoth, kGuarded>(p, left(gf), right(gf), type, q, left(gq), right(gq),
+                                                settingsOf(gq).postType, between);
+            // The guard kept busy (or idle) for a whole group: the other form from the next.
+            const bool busy = kGuarded ? p.bandIsTiny() || (kBoth && q.bandIsTiny()) : p.guarding || (kBoth && q.guarding);
+            p.guarding = q.guarding = false;
+            if (busy != kGuarded) {
+                guardedForm = busy;
+                to = g + 1;
+                break;
+            }
         }
         if (kBoth || !postSide)
             pre = p;
@@ -360,9 +412,9 @@ private:
         while (g < to) {
             const bool p = settingsOf(g - 1).preOn, q = settingsOf(g - 3).postOn;
             if (p && q)
-                g = steadyRun<true>(false, g, to);
+                g = guardedForm ? steadyRun<true, true>(false, g, to) : steadyRun<true, false>(false, g, to);
             else if (p || q)
-                g = steadyRun<false>(q, g, to);
+                g = guardedForm ? steadyRun<false, true>(q, g, to) : steadyRun<false, false>(q, g, to);
             else
                 step(g++);
         }
@@ -410,6 +462,7 @@ private:
     // and given back at the end of the block.
     StereoFilter pre, post;
     bool staged = false;
+    bool guardedForm = false;  // the form of the steady steps (steadyRun's kGuarded)
     ShaperSteps steps;
     ShaperStepTracker tracker;
     bool tableTaken = false;

@@ -132,16 +132,6 @@ private:
 
 }  // namespace
 
-ControlChange::ControlChange(unsigned char status, unsigned char controller, unsigned char value) {
-    event.type = vst::kVstMidiType;
-    event.byteSize = sizeof(event);
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(controller);
-    event.midiData[2] = static_cast<char>(value);
-    list.numEvents = 1;
-    list.events[0] = reinterpret_cast<vst::VstEvent*>(&event);
-}
-
 std::uint64_t goldenDigest(const MakeGoldenInstance& make) {
     struct State {
         const char* name;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "tools/control_change.h"
 #include "tools/module_loader.h"
 
 namespace grizzlewick::tools {
@@ -37,14 +38,5 @@ using HostCall = std::function<void(const std::function<void()>& call)>;
 
 // The render through a VST 2.4 module's entry point, as a host drives it.
 std::uint64_t goldenDigestOfVst2(EntryProc entry, const HostCall& hostCall = {});
-
-// One MIDI control change as a VST 2.4 host hands it over: effProcessEvents with `list`.
-struct ControlChange {
-    ControlChange(unsigned char status, unsigned char controller, unsigned char value);
-    ControlChange(const ControlChange&) = delete;  // the list points at the event
-    ControlChange& operator=(const ControlChange&) = delete;
-    vst::VstMidiEvent event{};
-    vst::VstEvents list{};
-};
 
 }  // namespace grizzlewick::tools

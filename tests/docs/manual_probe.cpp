@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "host/fxp.h"
+#include "tools/control_change.h"
 #include "tools/module_loader.h"
 #include "tools/quiet_host.h"
 
@@ -139,16 +140,8 @@ std::string controlChange(Instance& fx, int controller, int value) {
     const vst::int32 count = fx.e->numParams;
     std::vector<float> before;
     for (vst::int32 i = 0; i < count; ++i) before.push_back(fx.e->getParameter(fx.e, i));
-    vst::VstMidiEvent ev{};
-    ev.type = vst::kVstMidiType;
-    ev.byteSize = sizeof ev;
-    ev.midiData[0] = static_cast<char>(0xB0);
-    ev.midiData[1] = static_cast<char>(controller);
-    ev.midiData[2] = static_cast<char>(value);
-    vst::VstEvents list{};
-    list.numEvents = 1;
-    list.events[0] = reinterpret_cast<vst::VstEvent*>(&ev);
-    fx.dispatch(vst::effProcessEvents, 0, 0, &list);
+    tools::ControlChange change(0xB0, static_cast<unsigned char>(controller), static_cast<unsigned char>(value));
+    fx.dispatch(vst::effProcessEvents, 0, 0, &change.list);
     std::string moved;
     for (vst::int32 i = 0; i < count; ++i)
         if (fx.e->getParameter(fx.e, i) != before[static_cast<std::size_t>(i)])

@@ -1,14 +1,15 @@
 // The filter's fast tick forms against the tick as defined (StraightforwardFilter): the scalar
-// CStateVariableFilter::tick and the two-lane StereoFilter give the same bits for random states
-// and inputs, tiny states around the band guard, NaN, infinities and every cutoff, and the
-// stereo form's rare paths (the guard, and an early band sum that rounds differently) take
-// the defined value.
+// CStateVariableFilter::tick and the two-lane StereoFilter's two ticks (the ordinary one and
+// guardedTick) give the same bits for random states and inputs, tiny and quiet states around
+// the band guard, NaN, infinities and every cutoff, and the stereo forms' rare paths (the
+// guard, and an early band sum that rounds differently) take the defined value.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 
 #include "dsp/stereo_filter.h"
 #include "dsp/straightforward_chain.h"
@@ -53,6 +54,25 @@ bool sameState(const CStateVariableFilter& a, const StraightforwardFilter& b) {
            floatBits(a.high) == floatBits(b.high);
 }
 
+// The two filters as a StereoFilter after `ticks` ticks of (l, r), in the guarded form when
+// `guarded`, stored back into copies of them.
+std::pair<CStateVariableFilter, CStateVariableFilter> ticked(const CStateVariableFilter& l, const CStateVariableFilter& r,
+                                                             float xl, float xr, int ticks, bool guarded) {
+    StereoFilter s = StereoFilter::of(l, r);
+    if (guarded) s.prepareGuarded();
+    const lanes::F64x2 in = StereoFilter::limitInputs(lanes::pair(xl, xr));
+    const StereoFilter::Notches notches = s.notchesOf(in);
+    for (int i = 0; i < ticks; ++i) {
+        if (guarded)
+            s.guardedTick(in, notches);
+        else
+            s.tick(in);
+    }
+    std::pair<CStateVariableFilter, CStateVariableFilter> out{l, r};
+    s.store(out.first, out.second);
+    return out;
+}
+
 const float kCutoffs[] = {31.0f, 100.0f, 562.617f, 1000.0f, 5550.0f, 14700.0f, 22050.0f};
 const float kResonances[] = {0.0f, 0.15f, 1.0f};
 
@@ -74,7 +94,6 @@ TEST(FilterTickForms, ScalarAndStereoTicksEqualTheDefinedTick) {
                 }
                 StraightforwardFilter wantL = StraightforwardFilter::of(l), wantR = StraightforwardFilter::of(r);
                 CStateVariableFilter scalarL = l, scalarR = r;
-                StereoFilter stereo = StereoFilter::of(l, r);
                 const float xl = inputValue(rng);
                 const float xr = trial % 3 == 0 ? xl : inputValue(rng);
                 for (int tick = 0; tick < 2; ++tick) {  // a frame: two ticks with one value
@@ -82,14 +101,14 @@ TEST(FilterTickForms, ScalarAndStereoTicksEqualTheDefinedTick) {
                     wantR.tick(xr);
                     scalarL.tick(xl);
                     scalarR.tick(xr);
-                    stereo.tick(StereoFilter::limitInputs(lanes::pair(xl, xr)));
                 }
                 ASSERT_TRUE(sameState(scalarL, wantL)) << cutoff << " Hz, trial " << trial;
                 ASSERT_TRUE(sameState(scalarR, wantR)) << cutoff << " Hz, trial " << trial;
-                CStateVariableFilter stereoL = l, stereoR = r;
-                stereo.store(stereoL, stereoR);
-                ASSERT_TRUE(sameState(stereoL, wantL)) << cutoff << " Hz, trial " << trial << ", stereo left";
-                ASSERT_TRUE(sameState(stereoR, wantR)) << cutoff << " Hz, trial " << trial << ", stereo right";
+                for (bool guarded : {false, true}) {
+                    const auto [stereoL, stereoR] = ticked(l, r, xl, xr, 2, guarded);
+                    ASSERT_TRUE(sameState(stereoL, wantL)) << cutoff << " Hz, trial " << trial << ", stereo left, guarded " << guarded;
+                    ASSERT_TRUE(sameState(stereoR, wantR)) << cutoff << " Hz, trial " << trial << ", stereo right, guarded " << guarded;
+                }
                 l = scalarL;
                 r = scalarR;
             }
@@ -97,29 +116,31 @@ TEST(FilterTickForms, ScalarAndStereoTicksEqualTheDefinedTick) {
     }
 }
 
-// The band guard sits at |band| < 2^-56: states right at its edge, on both sides, and far below.
+// The band guard sits at |band| < 2^-56: states right at its edge, on both sides, far below,
+// and at the two quiet values (with inputs that keep them quiet and ones that do not).
 TEST(FilterTickForms, BandsAroundTheGuardEdge) {
     CStateVariableFilter f;
     f.setup(562.617f, 0.15f, 44100.0f);
     const float edge = svf::kGuardedBelow;
     const float bands[] = {edge, std::nextafter(edge, 0.0f), std::nextafter(edge, 1.0f), -edge,
-                           -std::nextafter(edge, 0.0f), 1e-30f, -1e-40f, 1e-45f, 0.0f, -0.0f};
+                           -std::nextafter(edge, 0.0f), 1e-30f, -1e-40f, 1e-45f, 0.0f, -0.0f,
+                           svf::kQuietAbove, svf::kQuietBelow};
     for (float band : bands) {
-        for (float input : {0.0f, 1e-30f, -1e-18f}) {
-            for (float low : {0.0f, 1e-20f, -0.25f}) {
+        for (float input : {0.0f, 1e-30f, -1e-18f, 1e-40f, 0.5f}) {
+            for (float low : {0.0f, 1e-20f, -0.25f, 3e-33f}) {
                 CStateVariableFilter a = f;
                 a.band = band;
                 a.low = low;
                 StraightforwardFilter want = StraightforwardFilter::of(a);
-                CStateVariableFilter stereoL = a, stereoR = a;
-                StereoFilter s = StereoFilter::of(a, a);
                 want.tick(input);
+                const CStateVariableFilter before = a;
                 a.tick(input);
-                s.tick(StereoFilter::limitInputs(lanes::splat4(input)));
-                s.store(stereoL, stereoR);
                 EXPECT_TRUE(sameState(a, want)) << "band " << band << ", input " << input;
-                EXPECT_TRUE(sameState(stereoL, want)) << "band " << band << ", input " << input;
-                EXPECT_TRUE(sameState(stereoR, want)) << "band " << band << ", input " << input;
+                for (bool guarded : {false, true}) {
+                    const auto [stereoL, stereoR] = ticked(before, before, input, input, 1, guarded);
+                    EXPECT_TRUE(sameState(stereoL, want)) << "band " << band << ", input " << input << ", guarded " << guarded;
+                    EXPECT_TRUE(sameState(stereoR, want)) << "band " << band << ", input " << input << ", guarded " << guarded;
+                }
             }
         }
     }
@@ -153,12 +174,11 @@ TEST(FilterTickForms, AnEarlySumThatRoundsDifferentlyGivesWayToTheDefinedOne) {
         ++found;
         StraightforwardFilter want = StraightforwardFilter::of(a);
         want.tick(input);
-        CStateVariableFilter stereoL = a, stereoR = a;
-        StereoFilter s = StereoFilter::of(a, a);
-        s.tick(StereoFilter::limitInputs(lanes::splat4(input)));
-        s.store(stereoL, stereoR);
-        ASSERT_TRUE(sameState(stereoL, want)) << "trial " << trial;
-        ASSERT_TRUE(sameState(stereoR, want)) << "trial " << trial;
+        for (bool guarded : {false, true}) {
+            const auto [stereoL, stereoR] = ticked(a, a, input, input, 1, guarded);
+            ASSERT_TRUE(sameState(stereoL, want)) << "trial " << trial << ", guarded " << guarded;
+            ASSERT_TRUE(sameState(stereoR, want)) << "trial " << trial << ", guarded " << guarded;
+        }
         if (std::fabs(defined) >= svf::kGuardedBelow) {
             ASSERT_EQ(floatBits(want.band), floatBits(defined));
         }

@@ -79,6 +79,7 @@ TEST(Lanes, FloatOperationsEqualTheirDefinitionsLaneByLane) {
                 EXPECT_EQ(laneBits(greater(x, y), i), maskOf(p > q));
                 EXPECT_EQ(laneBits(notEqual(x, y), i), maskOf(!(p == q)));
                 EXPECT_EQ(laneBits(isNumber(x), i), maskOf(p == p));
+                EXPECT_EQ(laneBits(sameBits(x, y), i), maskOf(floatBits(p) == floatBits(q)));
                 EXPECT_EQ(laneBits(bitAnd(x, y), i), floatBits(p) & floatBits(q));
                 EXPECT_EQ(laneBits(bitOr(x, y), i), floatBits(p) | floatBits(q));
                 EXPECT_EQ(laneBits(bitXor(x, y), i), floatBits(p) ^ floatBits(q));

@@ -7,21 +7,14 @@
 #include "plugin/zorblin_edit.h"
 #include "tests/support/host_float_mode.h"
 #include "tests/support/recording_host.h"
+#include "tools/control_change.h"
 
 namespace grizzlewick::testing {
 namespace {
 
 void sendController(vst::AEffect* e, int controller, int value) {
-    vst::VstMidiEvent ev{};
-    ev.type = vst::kVstMidiType;
-    ev.byteSize = sizeof ev;
-    ev.midiData[0] = static_cast<char>(0xB0);
-    ev.midiData[1] = static_cast<char>(controller);
-    ev.midiData[2] = static_cast<char>(value);
-    vst::VstEvents list{};
-    list.numEvents = 1;
-    list.events[0] = reinterpret_cast<vst::VstEvent*>(&ev);
-    e->dispatcher(e, vst::effProcessEvents, 0, 0, &list, 0.0f);
+    tools::ControlChange change(0xB0, static_cast<unsigned char>(controller), static_cast<unsigned char>(value));
+    e->dispatcher(e, vst::effProcessEvents, 0, 0, &change.list, 0.0f);
 }
 
 // Both channels of the trial, one after the other.
