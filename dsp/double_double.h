@@ -4,7 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
+
+#include "dsp/bits.h"
 
 namespace grizzlewick::pmath::detail {
 
@@ -45,22 +46,10 @@ inline DoubleDouble twoProduct(double a, double b) {
     return {p, e};
 }
 
-inline std::uint64_t bitsOf(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-inline double fromBits(std::uint64_t b) {
-    double v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
-
 // 2^k exactly, for -1074 <= k <= 1023 (subnormal powers included).
 inline double powerOfTwo(int k) {
-    if (k >= -1022) return fromBits(static_cast<std::uint64_t>(k + 1023) << 52);
-    return fromBits(std::uint64_t{1} << (k + 1074));
+    if (k >= -1022) return doubleOf(static_cast<std::uint64_t>(k + 1023) << 52);
+    return doubleOf(std::uint64_t{1} << (k + 1074));
 }
 
 }  // namespace grizzlewick::pmath::detail

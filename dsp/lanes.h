@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "dsp/bits.h"
+
 #if defined(__SSE2__)
 #include "dsp/lanes_sse2.h"
 #elif defined(__aarch64__)
@@ -28,8 +30,7 @@ struct alignas(16) Lanes {
     lanes::F32x4 load() const { return lanes::loadRowAligned(bits); }
 };
 
-constexpr std::uint32_t bitsOf(float f) { return __builtin_bit_cast(std::uint32_t, f); }
-constexpr Lanes lanesOf(float f) { return Lanes{{bitsOf(f), bitsOf(f), bitsOf(f), bitsOf(f)}}; }
+constexpr Lanes lanesOf(float f) { return Lanes{{floatBits(f), floatBits(f), floatBits(f), floatBits(f)}}; }
 constexpr Lanes lanesOfBits(std::uint32_t b) { return Lanes{{b, b, b, b}}; }
 
 inline constexpr Lanes kMagnitudeLanes = lanesOfBits(0x7FFFFFFFu);

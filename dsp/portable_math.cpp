@@ -73,10 +73,10 @@ DoubleDouble logOfPositive(double x) {
         x *= 0x1p54;
         k = -54;
     }
-    const std::uint64_t b = detail::bitsOf(x);
+    const std::uint64_t b = doubleBits(x);
     k += static_cast<int>(b >> 52) - 1023;
     // x = 2^k * m with m in [sqrt(1/2), sqrt(2)).
-    double m = detail::fromBits((b & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1023} << 52));
+    double m = doubleOf((b & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1023} << 52));
     if (m > kSqrt2) {
         m *= 0.5;
         ++k;

@@ -58,7 +58,7 @@ QuarterTurns reduceModerate(double x) {
 // multiples of 4 (they drop out of n mod 4), the bits after it change the fraction by less
 // than 2^-170, far below the closest approach of any double to a multiple of pi/2 (~2^-61).
 QuarterTurns reduceLarge(double x) {
-    const std::uint64_t xb = bitsOf(x);
+    const std::uint64_t xb = doubleBits(x);
     const int e = static_cast<int>((xb >> 52) & 0x7FF) - 1075;  // x = m * 2^e
     const std::uint64_t m = (xb & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const int first = e >= 2 ? (e - 2) / 32 : 0;

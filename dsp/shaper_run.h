@@ -5,10 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
-#include "dsp/shaper_levels.h"
+#include "dsp/bits.h"
 #include "dsp/lanes.h"
+#include "dsp/shaper_levels.h"
 
 namespace grizzlewick {
 
@@ -24,11 +24,7 @@ constexpr double kSilence = 1e-18;
 // The sign of the input; zero (also -0) counts as positive. Branch-free: audio signs are
 // unpredictable.
 inline float signLike(float value, float input) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    bits ^= static_cast<std::uint32_t>(input < 0.0f) << 31;
-    std::memcpy(&value, &bits, 4);
-    return value;
+    return floatOf(floatBits(value) ^ (static_cast<std::uint32_t>(input < 0.0f) << 31));
 }
 
 }  // namespace shaper

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
+#include "dsp/bits.h"
 #include "dsp/shaper_step_table.h"
 #include "dsp/shaper_table.h"
 
@@ -19,9 +19,7 @@ namespace grizzlewick {
 // Inline: the audio path calls it twice per frame.
 inline int shaperStep(float a) {
     const float u = a + 1.0f;
-    std::uint32_t bits;
-    std::memcpy(&bits, &u, sizeof bits);
-    const std::uint32_t significand = bits - 0x3F800000u;  // bits of 1.0f
+    const std::uint32_t significand = floatBits(u) - 0x3F800000u;  // bits of 1.0f
     if (significand < kShaperStepBucketSpan * kShaperStepBucketCount) {
         const std::uint32_t entry = kShaperStepBuckets[significand / kShaperStepBucketSpan];
         return static_cast<int>(entry >> 24) + ((significand >= (entry & 0xFFFFFFu)) ? 1 : 0);

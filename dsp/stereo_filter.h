@@ -21,17 +21,17 @@ inline constexpr Lanes kGuardedFrom = lanesOf(0x1.fffffep-57f);  // the float be
 // they are, where a row of four equal lanes would be built from one lane at every use.
 constexpr Lanes pairOf(std::uint32_t bits) { return Lanes{{bits, bits, 0, 0}}; }
 inline constexpr Lanes kPairLanes = pairOf(~0u);
-inline constexpr Lanes kQuietLow = pairOf(bitsOf(svf::kQuietLow));
-inline constexpr Lanes kQuietHigh = pairOf(bitsOf(svf::kQuietHigh));
-inline constexpr Lanes kQuietSplit = pairOf(bitsOf(svf::kQuietSplit));
+inline constexpr Lanes kQuietLow = pairOf(floatBits(svf::kQuietLow));
+inline constexpr Lanes kQuietHigh = pairOf(floatBits(svf::kQuietHigh));
+inline constexpr Lanes kQuietSplit = pairOf(floatBits(svf::kQuietSplit));
 // The two quiet band values, as the band state holds them, and the bits in which they differ.
-inline constexpr Lanes kQuietAbove = pairOf(bitsOf(svf::kQuietAbove));
-inline constexpr Lanes kQuietBelow = pairOf(bitsOf(svf::kQuietBelow));
-inline constexpr Lanes kQuietFlip = pairOf(bitsOf(svf::kQuietAbove) ^ bitsOf(svf::kQuietBelow));
+inline constexpr Lanes kQuietAbove = pairOf(floatBits(svf::kQuietAbove));
+inline constexpr Lanes kQuietBelow = pairOf(floatBits(svf::kQuietBelow));
+inline constexpr Lanes kQuietFlip = pairOf(floatBits(svf::kQuietAbove) ^ floatBits(svf::kQuietBelow));
 // guardKeeps.
 inline constexpr Lanes kOneLanes = pairOf(1u);
 inline constexpr Lanes kSignExponentLanes = pairOf(0xFF800000u);
-inline constexpr Lanes kBinadeProbe = pairOf(bitsOf(static_cast<float>(svf::kBandGuard)));
+inline constexpr Lanes kBinadeProbe = pairOf(floatBits(static_cast<float>(svf::kBandGuard)));
 
 // x where mask, else y.
 [[gnu::always_inline]] inline lanes::F32x4 select(lanes::F32x4 mask, lanes::F32x4 x, lanes::F32x4 y) {

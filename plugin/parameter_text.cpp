@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/bits.h"
 #include "dsp/numeric.h"
 #include "plugin/decimal_text.h"
 #include "plugin/parameters.h"
@@ -58,24 +59,18 @@ bool parseInteger(const Trimmed& text, std::int64_t& number) {
     return true;
 }
 
-float floatFromBits(std::uint32_t bits) {
-    float v;
-    std::memcpy(&v, &bits, 4);
-    return v;
-}
-
 // The smallest value in 0 … 1 whose mapped frequency truncates to at least `hertz` (the
 // mapping never falls as the value grows, and neither do the bit patterns of floats >= 0).
 float lowestCutoffFor(std::int64_t hertz, const Mossgate::Utility::CExpMapper& mapper) {
     std::uint32_t low = 0, high = 0x3F800000u;  // 0.0f … 1.0f
     while (low < high) {
         const std::uint32_t middle = low + (high - low) / 2;
-        if (truncToInt32(mapper.valueAt(floatFromBits(middle))) >= hertz)
+        if (truncToInt32(mapper.valueAt(floatOf(middle))) >= hertz)
             high = middle;
         else
             low = middle + 1;
     }
-    return floatFromBits(low);
+    return floatOf(low);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/bits.h"
 #include "plugin/identity.h"
 
 namespace grizzlewick::state {
@@ -22,6 +23,7 @@ constexpr int kPreFilterTypeWord = 137;
 constexpr int kPostFilterTypeWord = 138;
 constexpr int kPreCutoffWord = 139;
 constexpr int kPostCutoffWord = 140;
+static_assert(kPostCutoffWord == kWordCount - 1, "the filter words end the block");
 
 constexpr float kVersion = 1.05f;  // what we write
 constexpr float kWetDryVersion = 1.01f;
@@ -44,18 +46,9 @@ inline std::uint32_t getWord(const unsigned char* block, int word) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-inline void putFloat(unsigned char* block, int word, float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    putWord(block, word, bits);
-}
+inline void putFloat(unsigned char* block, int word, float v) { putWord(block, word, floatBits(v)); }
 
-inline float getFloat(const unsigned char* block, int word) {
-    const std::uint32_t bits = getWord(block, word);
-    float v;
-    std::memcpy(&v, &bits, 4);
-    return v;
-}
+inline float getFloat(const unsigned char* block, int word) { return floatOf(getWord(block, word)); }
 
 inline void putInt(unsigned char* block, int word, std::int32_t v) {
     putWord(block, word, static_cast<std::uint32_t>(v));

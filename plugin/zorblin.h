@@ -13,11 +13,12 @@
 #include "plugin/identity.h"
 #include "plugin/parameters.h"
 #include "plugin/program_record.h"
+#include "plugin/state_chunk.h"
 #include "plugin/vst/audio_effect.h"
 
 namespace grizzlewick {
 
-constexpr vst::int32 kStateChunkSize = 564;  // 141 little-endian 32-bit words
+constexpr vst::int32 kStateChunkSize = state::kWordCount * 4;  // 564 bytes
 constexpr float kFilterResonance = 0.15f;
 constexpr float kCutoffMinimumHz = 21.533201f;  // one float step below 44100 / 2048
 constexpr float kCutoffMaximumHz = 14700.0f;

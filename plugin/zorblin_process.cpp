@@ -1,5 +1,8 @@
 // The audio path: gain and pan, clip, pre-filter, table shaper, post-filter, output gain, mix;
-// and the hand-over of filter coefficients to it.
+// and the hand-over of filter coefficients to it. The same chain written plainly, sample by
+// sample, is dsp/straightforward_chain.h; tests/plugin/chain_equality_test.cpp and
+// run_boundary_test.cpp prove that this file gives its bits, block by block and wherever
+// settings change.
 #include "dsp/clip_run.h"
 #include "dsp/float_mode.h"
 #include "dsp/shaper_run.h"
@@ -17,17 +20,27 @@ namespace {
 constexpr int kRun = 64;
 
 // While a filter stage is on, the chain runs over groups of four frames with its stages
-// staggered: in one step, group g passes the gain and clip, g-1 the pre-filter, g-2 the shaper,
-// g-3 the post-filter and g-4 the output gain and mix. The two filters' recursions are then
-// independent of each other and overlap in the processor, and the cheap stages run in their
-// shadow. Only the filters carry state from frame to frame, and each still sees its frames in
-// order, so every result bit is that of the chain run sample by sample. Runs with neither
-// filter pass the stages one after the other.
+// staggered: in one step, group g passes the gain and clip, the groups behind it by their
+// stage's lag the pre-filter, the shaper, the post-filter and the output gain and mix. The two
+// filters' recursions are then independent of each other and overlap in the processor, and the
+// cheap stages run in their shadow. Only the filters carry state from frame to frame, and each
+// still sees its frames in order, so every result bit is that of the chain run sample by
+// sample. Runs with neither filter pass the stages one after the other.
 constexpr int kGroup = 4;
 constexpr int kGroupsPerRun = kRun / kGroup;
-constexpr int kStages = 5;
-constexpr int kRingGroups = 8;  // a power of two, at least kStages
+constexpr int kPreLag = 1, kShaperLag = 2, kPostLag = 3, kMixLag = 4;  // in groups behind the gain
+constexpr int kStages = kMixLag + 1;
+constexpr int kRingGroups = 8;  // the groups in flight, indexed by g & (kRingGroups - 1)
+static_assert(kPreLag < kShaperLag && kShaperLag < kPostLag && kPostLag < kMixLag, "the chain's order");
+static_assert(kRingGroups >= kStages && (kRingGroups & (kRingGroups - 1)) == 0,
+              "the ring holds every group in flight, and a mask finds its slot");
 static_assert(kStages < kGroupsPerRun, "at most two runs are in flight");
+
+// The groups that the stages behind the gain work on in the step of group g.
+struct Lagged {
+    explicit Lagged(int g) : pre(g - kPreLag), shaper(g - kShaperLag), post(g - kPostLag), mix(g - kMixLag) {}
+    int pre, shaper, post, mix;
+};
 
 // The frames of one group through the pre-filter (kPre) and those of another through the
 // post-filter (kPost), each filter's frame ticked twice with the same value. The ticks of the
@@ -310,7 +323,8 @@ private:
             gainClipRun(inR + g * kGroup, s.gainR, right(g), n);
             for (int k = n; k < kGroup; ++k) left(g)[k] = right(g)[k] = 0.0f;  // silent for the shaper
         }
-        const int gp = g - 1, gs = g - 2, gq = g - 3, gm = g - 4;
+        const Lagged at(g);
+        const int gp = at.pre, gs = at.shaper, gq = at.post, gm = at.mix;
         if (startsRun(gp)) takePre(pre, settingsOf(gp));
         if (startsRun(gq)) takePost(post, settingsOf(gq));
         if (inFlight(gp) && settingsOf(gp).preOn)
@@ -340,9 +354,10 @@ private:
             p.prepareGuarded();
             q.prepareGuarded();
         }
-        const int offset = kBoth || !postSide ? 1 : 3;  // p's group is g - offset
+        const int offset = kBoth || !postSide ? kPreLag : kPostLag;  // p's group is g - offset
         for (int g = from; g < to; ++g) {
-            const int gp = g - 1, gs = g - 2, gq = g - 3, gm = g - 4;
+            const Lagged at(g);
+            const int gp = at.pre, gs = at.shaper, gq = at.post, gm = at.mix;
             if (gp % kGroupsPerRun == 0) {
                 if (kBoth || !postSide)
                     takePre(p, settingsOf(gp));
@@ -410,7 +425,8 @@ private:
     // whose stages both have no filter on (between two runs) takes the general step.
     void steadyRunFrom(int g, int to) {
         while (g < to) {
-            const bool p = settingsOf(g - 1).preOn, q = settingsOf(g - 3).postOn;
+            const Lagged at(g);
+            const bool p = settingsOf(at.pre).preOn, q = settingsOf(at.post).postOn;
             if (p && q)
                 g = guardedForm ? steadyRun<true, true>(false, g, to) : steadyRun<true, false>(false, g, to);
             else if (p || q)

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 #include "tools/quiet_host.h"
 
 namespace grizzlewick::tools {

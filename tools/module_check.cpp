@@ -24,7 +24,7 @@
 #include "tools/golden_render.h"
 #include "tools/host_float_modes.h"
 #include "tools/module_loader.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 
 namespace grizzlewick::tools {
 namespace {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "dsp/bits.h"
 #include "dsp/portable_math.h"
 #include "dsp/shaper_step.h"
 
@@ -19,12 +19,6 @@ constexpr std::uint32_t kOne = 0x3F800000u;  // bits of 1.0f
 constexpr std::uint32_t kSignificands = 1u << 23;
 constexpr std::uint32_t kBucketBits = 9;
 constexpr std::uint32_t kBucketSpan = kSignificands >> kBucketBits;
-
-float floatOf(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 int portableStep(float u) {
     const float l = static_cast<float>(grizzlewick::pmath::log10(static_cast<double>(u)));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "dsp/bits.h"
 #include "dsp/float_mode.h"
 #include "plugin/lv2/editor_ui.h"
 #include "plugin/lv2/host_log.h"
@@ -15,12 +16,6 @@
 
 namespace grizzlewick::lv2 {
 namespace {
-
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // The effect takes a signed frame count: a longer run goes in pieces.
 constexpr std::uint32_t kLongestPiece = 1u << 30;
@@ -73,7 +68,7 @@ void PluginInstance::run(std::uint32_t frames) {
     for (int parameter = 0; parameter < kNumParams; ++parameter) {
         if (!controls[parameter]) continue;
         const float value = *controls[parameter];
-        if (bitsOf(value) == bitsOf(applied[parameter])) continue;
+        if (floatBits(value) == floatBits(applied[parameter])) continue;
         applied[parameter] = value;
         embedded->setParameter(parameter, value);
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dsp/clip_run.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 
 namespace grizzlewick::testing {
 namespace {

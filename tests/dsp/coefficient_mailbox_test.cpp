@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "dsp/coefficient_mailbox.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 
 namespace grizzlewick::testing {
 namespace {

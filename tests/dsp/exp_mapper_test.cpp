@@ -9,7 +9,7 @@
 #include <limits>
 #include <thread>
 
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 
 using Mossgate::Utility::CExpMapper;
 

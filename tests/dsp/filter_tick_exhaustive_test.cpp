@@ -21,7 +21,7 @@
 #include "dsp/double_products.h"
 #include "dsp/stereo_filter.h"
 #include "dsp/straightforward_chain.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 
 namespace grizzlewick::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "dsp/float_mode.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 #include "tools/host_float_modes.h"
 
 namespace grizzlewick::testing {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dsp/lanes.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 
 namespace grizzlewick::testing {
 namespace {
@@ -49,10 +49,7 @@ bool sameResult(float got, float want) {
 }
 
 bool sameResult(double got, double want) {
-    std::uint64_t g, w;
-    std::memcpy(&g, &got, 8);
-    std::memcpy(&w, &want, 8);
-    return std::isnan(want) ? std::isnan(got) : g == w;
+    return std::isnan(want) ? std::isnan(got) : doubleBits(got) == doubleBits(want);
 }
 
 std::uint32_t maskOf(bool b) { return b ? 0xFFFFFFFFu : 0u; }

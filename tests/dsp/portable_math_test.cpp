@@ -11,6 +11,8 @@
 #include <ostream>
 #include <random>
 
+#include "dsp/bits.h"
+
 namespace pm = grizzlewick::pmath;
 
 namespace grizzlewick::testing {
@@ -39,12 +41,6 @@ std::int64_t doublesApart(double a, double b) {
     };
     const std::int64_t d = ordered(a) - ordered(b);
     return d < 0 ? -d : d;
-}
-
-std::uint64_t bitsOf(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
 }
 
 struct FunctionCase {
@@ -212,7 +208,7 @@ const WorkedValue kWorked[] = {
 
 TEST(PortableMathWorked, CorrectlyRoundedValues) {
     for (const WorkedValue& w : kWorked)
-        EXPECT_EQ(bitsOf(w.f(w.x)), bitsOf(w.expected)) << w.what << " gave " << w.f(w.x);
+        EXPECT_EQ(doubleBits(w.f(w.x)), doubleBits(w.expected)) << w.what << " gave " << w.f(w.x);
 }
 
 TEST(PortableMathWorked, DecimalPowersGiveExactLogarithms) {
@@ -228,7 +224,7 @@ TEST(PortableMathWorked, ValuesTheEffectUses) {
     EXPECT_EQ(nearQuarter, static_cast<float>(std::cos(static_cast<double>(static_cast<float>(-1.5707964)))));
     EXPECT_NEAR(nearQuarter, -4.371139e-8f, 1e-14f);
     EXPECT_EQ(static_cast<float>(pm::pow(0.15f, 0.25)), 0.622333f);
-    EXPECT_EQ(bitsOf(pm::pow(0.15, 0.25)), bitsOf(0x1.3ea26d915a475p-1));
+    EXPECT_EQ(doubleBits(pm::pow(0.15, 0.25)), doubleBits(0x1.3ea26d915a475p-1));
     EXPECT_EQ(pm::pow(2.0, 10.0), 1024.0);
     EXPECT_EQ(pm::pow(10.0, -2.0), 0.01);
 }
@@ -285,7 +281,7 @@ TEST(PortableMathSpecial, NaNInfinityZeroAndRangeLimits) {
         if (c.expected != c.expected) {
             EXPECT_TRUE(c.got != c.got) << c.what << " gave " << c.got;
         } else {
-            EXPECT_EQ(bitsOf(c.got), bitsOf(c.expected)) << c.what << " gave " << c.got;
+            EXPECT_EQ(doubleBits(c.got), doubleBits(c.expected)) << c.what << " gave " << c.got;
         }
     }
 }

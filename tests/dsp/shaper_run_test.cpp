@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dsp/shaper_run.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 
 namespace grizzlewick::testing {
 namespace {

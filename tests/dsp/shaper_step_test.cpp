@@ -9,7 +9,7 @@
 
 #include "dsp/portable_math.h"
 #include "dsp/shaper_step_table.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 
 namespace grizzlewick::testing {
 namespace {

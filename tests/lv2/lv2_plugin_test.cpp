@@ -16,7 +16,7 @@
 #include "tests/lv2/lv2_test_host.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/effect_fixture.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 
 namespace grizzlewick::testing {
 namespace {

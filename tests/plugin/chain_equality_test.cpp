@@ -11,7 +11,7 @@
 
 #include "tests/support/chain_mirror.h"
 #include "tests/support/effect_fixture.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 
 namespace grizzlewick::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/support/effect_fixture.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 
 namespace grizzlewick::testing {
 namespace {

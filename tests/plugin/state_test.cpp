@@ -9,7 +9,7 @@
 
 #include "plugin/state_chunk.h"
 #include "tests/support/effect_fixture.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 
 namespace grizzlewick::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/zorblin_straightforward.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 
 namespace grizzlewick::testing {
 

@@ -11,7 +11,7 @@
 
 #include "dsp/float_mode.h"
 #include "plugin/parameters.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 #include "tools/host_float_modes.h"
 
 namespace grizzlewick::testing {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/check_report.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 #include "tests/support/vst2_instance.h"
 
 namespace grizzlewick::testing {

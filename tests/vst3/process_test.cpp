@@ -9,7 +9,7 @@
 
 #include "plugin/parameters.h"
 #include "tests/support/allocation_counter.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 #include "tests/vst3/component_fixture.h"
 
 namespace grizzlewick::testing {

@@ -29,7 +29,7 @@
 
 #include "tests/support/block_words.h"
 #include "tests/support/check_report.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 #include "tests/support/pixel_compare.h"
 #include "tests/support/reload_check.h"
 #include "tests/support/render_plan.h"

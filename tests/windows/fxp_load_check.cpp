@@ -16,7 +16,7 @@
 #include "plugin/vst/aeffect.h"
 #include "tests/support/check_report.h"
 #include "tools/module_loader.h"
-#include "tests/support/float_bits.h"
+#include "dsp/bits.h"
 #include "tools/quiet_host.h"
 
 namespace grizzlewick::testing {

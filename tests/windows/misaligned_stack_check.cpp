@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "dsp/bits.h"
 #include "plugin/vst/aeffect.h"
 #include "tests/support/check_report.h"
 #include "tools/module_loader.h"
@@ -65,11 +66,7 @@ extern "C" __attribute__((noinline)) int recordEntryStack() {
 }
 
 std::uint32_t word(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
-std::uint32_t word(float f) {
-    std::uint32_t u;
-    __builtin_memcpy(&u, &f, 4);
-    return u;
-}
+std::uint32_t word(float f) { return floatBits(f); }
 
 std::intptr_t dispatch(vst::AEffect* e, vst::int32 op, vst::int32 index, vst::intptr value,
                        void* ptr, float opt) {
