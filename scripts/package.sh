@@ -88,6 +88,8 @@ bundle "$work/$win" windows-x64/Grizzlewick.clap && bundle "$work/$win" windows-
 {
   echo "Grizzlewick $version for Windows"
   echo
+  echo "Needs Windows Vista or later; the 32-bit modules need a processor with SSE2."
+  echo
   echo "Copy the file for your host into the folder it scans for plug-ins, then let the host"
   echo "rescan. Your host's preferences name its plug-in folders; these are the usual ones:"
   echo
@@ -104,7 +106,8 @@ bundle "$work/$win" windows-x64/Grizzlewick.clap && bundle "$work/$win" windows-
   if [ $clap = 1 ]; then
     echo "  windows-x64\\Grizzlewick.clap"
     echo "                        64-bit CLAP hosts: the file, without its folder, into"
-    echo "                        C:\\Program Files\\Common Files\\CLAP"
+    echo "                        C:\\Program Files\\Common Files\\CLAP (for everyone) or"
+    echo "                        %LOCALAPPDATA%\\Programs\\Common\\CLAP (for you)"
     echo "  windows-x86\\Grizzlewick.clap"
     echo "                        32-bit CLAP hosts: the file, without its folder, into"
     echo "                        C:\\Program Files (x86)\\Common Files\\CLAP on 64-bit Windows,"
@@ -122,6 +125,7 @@ bundle "$work/$win" windows-x64/Grizzlewick.clap && bundle "$work/$win" windows-
     echo "  Documents\\VST3 Presets (for you) or C:\\ProgramData\\VST3 Presets (for everyone);"
     echo "  the host's preset list then shows the six by name."
   fi
+  [ $clap = 0 ] || echo "  The CLAP edition has no factory presets yet."
   echo
   echo "Checking the download: in a command prompt, in the folder that holds the zip,"
   echo "  certutil -hashfile $win.zip SHA256"
@@ -183,11 +187,13 @@ linux_archive() {
     if [ $vst3 = 1 ]; then
       echo "  For VST 3 hosts: the folder presets/vst3/Ostrolume, whole, into ~/.vst3/presets"
       echo "  (for you) or /usr/share/vst3/presets (for everyone); the host's preset list then"
-      echo "  shows the six by name:  mkdir -p ~/.vst3/presets && cp -r presets/vst3/Ostrolume ~/.vst3/presets/"
+      echo "  shows the six by name. For yourself:"
+      echo "    mkdir -p ~/.vst3/presets && cp -r presets/vst3/Ostrolume ~/.vst3/presets/"
     fi
     if [ $lv2 = 1 ]; then
       echo "  LV2 hosts find them inside grizzlewick.lv2: nothing to copy."
     fi
+    [ $clap = 0 ] || echo "  The CLAP edition has no factory presets yet."
     echo
     echo "Checking the download: in the folder that holds the archives,"
     echo "  sha256sum -c --ignore-missing Grizzlewick-$version-SHA256SUMS"

@@ -47,5 +47,7 @@ int stateFileCheck(const LoadedClap& clap, const char* fxpPath, const char* expe
 int robustCheck(const LoadedClap& clap);
 int editorCheck(const LoadedClap& clap, const char* referencePath);
 void reloadCommand(const std::string& path, int cycles);
+// Prints what a host is shown (no checks); 1 if there is no instance.
+int factsCommand(const LoadedClap& clap);
 
 }  // namespace grizzlewick::testing

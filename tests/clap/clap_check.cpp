@@ -23,10 +23,14 @@
 //   clap_check MODULE robust                   calls out of order, twice, with null arguments
 //   clap_check MODULE editor --reference PNG   the editor in a window of ours: pixels,
 //                                              gestures, the drawn table, host changes
+//   clap_check MODULE facts                    prints what a host is shown (the latency, MIDI
+//                                              inputs, the texts across each parameter's range,
+//                                              what each controller moves), for the manual's
+//                                              check; no checks of its own
 //   clap_check MODULE reload [CYCLES]          loaded, used and unloaded again and again:
 //                                              nothing stays behind
 //
-// One line per check; exit 0 when all pass, 1 on a failure, 2 on a bad command line.
+// One line per check (facts: one a line); exit 0 when all pass, 1 on a failure, 2 on a bad command line.
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -39,7 +43,7 @@ namespace grizzlewick::testing {
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: clap_check MODULE identity|automation|render|state|state-file|robust|editor|reload ...\n");
+    std::fprintf(stderr, "usage: clap_check MODULE identity|facts|automation|render|state|state-file|robust|editor|reload ...\n");
     return 2;
 }
 
@@ -64,6 +68,10 @@ int runCheck(int argc, char** argv) {
     };
 
     LoadedClap clap = loadClap(path);
+    if (command == "facts") {  // facts only, no report
+        const int result = clap.factory ? factsCommand(clap) : (std::printf("error\t%s\n", clap.error.c_str()), 1);
+        return unloadClap(clap) ? result : 1;
+    }
     check(clap.factory != nullptr, "loaded " + path + " and took its factory" + (clap.factory ? "" : ": " + clap.error));
     if (!clap.factory) {
         unloadClap(clap);

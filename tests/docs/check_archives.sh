@@ -40,13 +40,16 @@ done
 # A fresh HTML manual from the committed Markdown: what each archive must carry.
 bash "$root/docs/tools/manual_html.sh" "$root/docs/manual.md" "$work/manual.html"
 
-# The folders INSTALL.txt names, each one a folder the manual names too (they say it once
-# there; INSTALL.txt must not drift from it).
+# The folders INSTALL.txt names (under C:\Program Files, C:\ProgramData, Documents, a
+# %VARIABLE%, ~, /usr/lib or /usr/share), each one a folder the manual names too (they say it
+# once there; INSTALL.txt must not drift from it).
 check_install_folders() {
   local file=$1 folder
   while IFS= read -r folder; do
     grep -qF -- "$folder" "$root/docs/manual.md" || fail "$(basename "$(dirname "$file")"): INSTALL.txt names $folder, the manual does not"
-  done < <(tr -d '\r' < "$file" | grep -oE 'C:\\Program Files( \(x86\))?(\\[A-Z][A-Za-z0-9]*( Files)?)+|(~|/usr/lib)/\.?[a-z0-9]+' | sort -u)
+  done < <(tr -d '\r' < "$file" |
+    grep -oE '(C:\\(Program Files( \(x86\))?|ProgramData)|%[A-Z]+%|Documents)(\\[A-Z][A-Za-z0-9]*( [A-Z][A-Za-z0-9]*)*)+|(~|/usr/(lib|share))(/\.?[a-z0-9]+)+' |
+    sort -u)
 }
 
 # What both archives carry besides their modules, byte for byte as committed; the licence is

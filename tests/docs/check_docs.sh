@@ -4,10 +4,13 @@
 # else; the HTML manual it makes beside them links what is there and is made the same twice.
 # The manual's links all resolve, its table of the editor's controls names for each number the
 # parameter that the numbered control edits, and every figure it gives that the module can
-# measure is measured (check_figures.py).
+# measure is measured (check_figures.py, which takes the options after the sixth argument:
+# the other editions and their test hosts).
 # Usage: check_docs.sh ROOT BUILD_DIR DIST_DIR EDITOR_LAYOUT_TOOL MANUAL_PROBE GRIZZLEWICK_HOST
+#            [CHECK_FIGURES_OPTION]...
 set -euo pipefail
 root=$1 build=$2 dist=$3 layout_tool=$4 probe=$5 host=$6
+shift 6
 source "$(dirname "$0")/checks.sh"
 
 "${python[@]}" "$root/docs/tools/manual_links.py" "$root/docs/manual.md" || fail "the manual's links"
@@ -41,7 +44,7 @@ fi
 
 "$layout_tool" > "$work/layout.txt"
 "${python[@]}" "$root/tests/docs/check_editor_table.py" "$root" "$work/layout.txt" || fail "the table of controls"
-"${python[@]}" "$root/tests/docs/check_figures.py" "$root" "$dist/Grizzlewick.so" "$probe" "$host" ||
+"${python[@]}" "$root/tests/docs/check_figures.py" "$root" "$dist/Grizzlewick.so" "$probe" "$host" "$@" ||
   fail "the manual's figures"
 
 finish "the manual's $(echo "$shown" | wc -l) pictures are regenerated identically"

@@ -3,12 +3,20 @@
 compared: the controls' texts and defaults, the gains behind the readings, the cut-off texts of
 the presets, the MIDI controllers, the presets' levels, the shaper's steps, the cutoffs at other
 sample rates, the aliasing, the latency, the version, the C library and X11 library the Linux
-modules need (no newer C library than the manual says) and the web address the editor shows.
+binaries need (no newer C library than the manual says) and the web address the editor shows;
+and the table of the formats against the other editions: their latency, their texts (those of
+the VST 2.4 module) and their MIDI controllers, and the LV2 bundle's ports.
     check_figures.py ROOT MODULE MANUAL_PROBE GRIZZLEWICK_HOST [MANUAL.md]
+        [--facts FORMAT CHECKER TARGET]... [--lv2 BUNDLE]... [--aarch64]
 The tables are found by their headings, wherever they stand in the manual; a table that is
 missing fails. MANUAL_PROBE answers questions about the module (tests/docs/manual_probe.cpp);
-the levels come from GRIZZLEWICK_HOST's curve command."""
+the levels come from GRIZZLEWICK_HOST's curve command. Each --facts edition (FORMAT "VST 3" or
+"CLAP", a column of the formats table) is what `CHECKER TARGET facts` prints (the VST 3 and CLAP
+test hosts), run under qemu-aarch64 for an aarch64 CHECKER; --lv2 names a built LV2 bundle;
+--aarch64 says the aarch64 editions are built, so their binaries must be among those whose C
+library is checked."""
 
+import argparse
 import csv
 import io
 import math
@@ -176,6 +184,21 @@ def preset_words(path):
 
 def preset_file(root, name):
     return os.path.join(root, "presets", name.lower().replace(" ", "-") + ".fxp")
+
+
+def check_readings_below(text, probe, index_of):
+    """"Cut off … to the whole reading below it": halfway between two readings of a gain or the
+    pan, negative or positive, the lower one is shown."""
+    if not re.search(r"cut\s+off,\s+not\s+rounded,\s+to\s+the\s+whole\s+reading\s+below\s+it\b", text):
+        fail("the manual no longer says how a reading is cut off; say it and check it here")
+        return
+    indices = [index_of[n] for n in ("PreGain", "PrePan", "PostGain")]
+    halves = [(i, n) for i in indices for n in range(-50, 50)]
+    answers = probe.ask([f"display {i}={(n + 50.5) / 100!r} {i}" for i, n in halves])
+    for (i, n), answer in zip(halves, answers):
+        shown = (answer.split("\t") + ["", "", ""])[2].strip()
+        if shown != str(n):
+            fail(f"parameter {i} at the reading {n + 0.5}: shows {shown!r}, not the reading below, {n}")
 
 
 def check_cut_off_texts(all_tables, probe, index_of, root):
@@ -362,23 +385,38 @@ def check_latency_and_version(text, all_tables, probe):
         fail(f"the manual does not give the number hosts may show, {v}")
 
 
+ELF_MACHINES = {0x3E: "x86-64", 0xB7: "aarch64"}
+
+
+def elf_machine(path):
+    """"x86-64" or "aarch64" for a 64-bit ELF file of that processor, else None."""
+    try:
+        with open(path, "rb") as f:
+            head = f.read(20)
+    except OSError:
+        return None
+    return ELF_MACHINES.get(struct.unpack("<H", head[18:20])[0]) if head[:4] == b"\x7fELF" else None
+
+
 def linux_binaries(dist):
-    """The shipped ELF binaries for 64-bit x86 and 64-bit ARM under DIST."""
-    found = []
+    """The shipped ELF binaries for 64-bit x86 and 64-bit ARM under DIST, by processor."""
+    found = {}
     for folder, _, files in os.walk(dist):
         for name in files:
             path = os.path.join(folder, name)
-            with open(path, "rb") as f:
-                head = f.read(20)
-            if head[:4] == b"\x7fELF" and struct.unpack("<H", head[18:20])[0] in (0x3E, 0xB7):
-                found.append(path)
-    return sorted(found)
+            machine = elf_machine(path)
+            if machine:
+                found.setdefault(machine, []).append(path)
+    return found
 
 
-def check_linux_requirements(text, dist):
-    binaries = linux_binaries(dist)
+def check_linux_requirements(text, dist, aarch64):
+    by_machine = linux_binaries(dist)
+    for machine in ["x86-64"] + (["aarch64"] if aarch64 else []):
+        if machine not in by_machine:
+            fail(f"no {machine} Linux binaries in {dist} to check the manual's requirements against")
+    binaries = sorted(p for paths in by_machine.values() for p in paths)
     if not binaries:
-        fail(f"no 64-bit Linux binaries in {dist}")
         return
     needed = set()
     for path in binaries:
@@ -395,6 +433,129 @@ def check_linux_requirements(text, dist):
              f"{'.'.join(map(str, newest))}")
 
 
+# ---------------------------------------------------------------- the other editions
+
+class Edition:
+    """What a host is shown by one edition: `CHECKER TARGET facts` (tests/clap, tests/vst3)."""
+
+    def __init__(self, form, checker, target):
+        self.form, self.target = form, target
+        self.label = f"{form} ({elf_machine(checker) or 'this machine'}: {os.path.basename(target.rstrip('/'))})"
+        command = ([] if elf_machine(checker) != "aarch64" else ["qemu-aarch64"]) + [checker, target, "facts"]
+        run = subprocess.run(command, capture_output=True, text=True)
+        self.facts = [line.split("\t") for line in run.stdout.splitlines()]
+        if run.returncode != 0 or not self.facts:
+            fail(f"{self.label}: {' '.join(command)} gives no facts ({run.stderr.strip() or run.stdout.strip()})")
+
+    def of(self, kind):
+        return [f[1:] for f in self.facts if f[0] == kind]
+
+    def one(self, kind):
+        values = self.of(kind)
+        return values[0][0] if len(values) == 1 else None
+
+
+def check_texts(edition, probe):
+    """Every text the edition shows equals the VST 2.4 module's at the same normalised value."""
+    texts = edition.of("text")
+    if len({t[0] for t in texts}) != 9:
+        fail(f"{edition.label}: texts for {len({t[0] for t in texts})} parameters, not 9")
+    shown = probe.ask([f"display {i}={v} {i}" for i, v, _ in texts])
+    differ = [(i, v, t, a) for (i, v, t), a in zip(texts, shown) if (a.split("\t") + ["", ""])[2] != t]
+    for i, v, t, a in differ[:5]:
+        fail(f"{edition.label}: parameter {i} at {v} shows {t!r}, the VST 2.4 module {(a.split(chr(9)) + ['', ''])[2]!r}")
+    if len(differ) > 5:
+        fail(f"{edition.label}: and {len(differ) - 5} more texts differ")
+
+
+def check_controllers(edition, probe):
+    """Every controller at 0, 64 and 127 moves what it moves in the VST 2.4 module, to the same
+    text; the edition prints only the controllers that move something."""
+    moved = {(c, v): f"{i}\t{name}\t{text}" for c, v, i, name, text in edition.of("cc")}
+    keys = [(str(c), str(v)) for c in range(128) for v in (0, 64, 127)]
+    for (c, v), answer in zip(keys, probe.ask([f"cc {c} {v}" for c, v in keys])):
+        fields = answer.split("\t")
+        want = "none" if answer == "none" else "\t".join([fields[0], fields[1], fields[-1]]) if len(fields) == 4 else answer
+        got = moved.get((c, v), "none")
+        if got != want:
+            fail(f"{edition.label}: controller {c} at {v} moves {got!r}, in the VST 2.4 module {want!r}")
+
+
+def check_formats(text, all_tables, probe, editions, lv2_bundles):
+    """The table of the formats, column by column, against each edition: the values a host
+    shows, the MIDI controllers; and every edition's latency is the manual's."""
+    header, rows = table(all_tables, "", "VST 2.4", "VST 3", "CLAP", "LV2")
+    if header is None:
+        return
+    cells = {row[0]: dict(zip(header[1:], row[1:])) for row in rows}
+    shows, midi = cells.get("values a host shows"), next((v for k, v in cells.items() if k.startswith("MIDI")), None)
+    if shows is None or midi is None:
+        fail("the formats table has no row 'values a host shows' or 'MIDI controllers'")
+        return
+    _, latency_rows = table(all_tables, "what", "figure")
+    latency = next((number_in(r[1]) for r in latency_rows if r[0] == "latency"), None)
+    for edition in editions:
+        if not edition.facts:
+            continue
+        if edition.one("latency") is None or float(edition.one("latency")) != latency:
+            fail(f"{edition.label}: the manual gives a latency of {latency}, the edition reports {edition.one('latency')}")
+        if shows.get(edition.form) != "the same texts":
+            fail(f"the formats table's {edition.form} column says {shows.get(edition.form)!r} of its values: "
+                 "only 'the same texts' (as the VST 2.4 module) is checked")
+        else:
+            check_texts(edition, probe)
+        says_yes = midi.get(edition.form, "").startswith("yes")
+        inputs = int(edition.one("midi-inputs") or 0)
+        if says_yes != (inputs > 0):
+            fail(f"{edition.label}: the manual says {midi.get(edition.form)!r} of MIDI, the edition has {inputs} MIDI inputs")
+        if says_yes and inputs > 0:
+            check_controllers(edition, probe)
+        elif edition.of("cc"):
+            fail(f"{edition.label}: the manual says no MIDI, yet controllers move parameters")
+    for bundle in lv2_bundles:
+        check_lv2_ports(text, bundle, shows.get("LV2", ""), midi.get("LV2", ""), latency)
+
+
+def check_lv2_ports(text, bundle, shows, midi, latency):
+    """The LV2 bundle's description as the manual has it: the control ports' symbols and names
+    it lists, plain 0 … 1 controls without a unit, the switch and the filter types as named
+    choices, no MIDI (no event port) and no latency port (a latency of 0 to its host)."""
+    with open(os.path.join(bundle, "grizzlewick.ttl"), encoding="utf-8") as f:
+        ttl = f.read()
+    label = f"LV2 ({bundle})"
+    controls = [p for p in re.split(r"\]\s*,\s*\[", ttl) if "lv2:ControlPort" in p]
+    if len(controls) != 9:
+        fail(f"{label}: {len(controls)} control ports, not 9")
+    listed = re.search(r"An\s+LV2\s+host\s+shows\s+the\s+nine\s+controls\s+by\s+their\s+symbols\s+or\s+names\s+\((.*?)\),",
+                       text, re.S)
+    symbols = [re.search(r'lv2:symbol "([^"]+)"', p).group(1) for p in controls]
+    names = dict(zip(symbols, (re.search(r'lv2:name "([^"]+)"', p).group(1) for p in controls)))
+    if not listed or re.findall(r"`([a-z_]+)`", listed.group(1)) != symbols:
+        fail(f"{label}: the manual lists the symbols {listed and re.findall(r'`([a-z_]+)`', listed.group(1))}, "
+             f"the bundle's control ports are {symbols}")
+    else:
+        for symbol, name in re.findall(r'`([a-z_]+)` "([^"]+)"', listed.group(1)):
+            if names.get(symbol) != name:
+                fail(f"{label}: the manual names {symbol} {name!r}, the bundle {names.get(symbol)!r}")
+    if shows.startswith("plain numbers 0 … 1 without unit"):
+        for port in controls:
+            symbol = re.search(r'lv2:symbol "([^"]+)"', port)
+            if "lv2:minimum 0.0" not in port or "lv2:maximum 1.0" not in port or "units:" in port:
+                fail(f"{label}: port {symbol and symbol.group(1)} is not a plain 0 … 1 without unit")
+    else:
+        fail(f"the formats table's LV2 column says {shows!r} of its values: not what is checked")
+    if "named choices" in shows:
+        named = {re.search(r'lv2:name "([^"]+)"', p).group(1) for p in controls if "lv2:scalePoint" in p}
+        if named != {"ShaperSw", "Pre FlTy", "PostFlTy"}:
+            fail(f"{label}: the ports with named choices are {sorted(named)}, not the switch and the filter types")
+    if midi.startswith("no") == any(w in ttl for w in ("atom:AtomPort", "lv2:EventPort", "midi:MidiEvent")):
+        fail(f"{label}: the manual says {midi!r} of MIDI; its description disagrees")
+    if "reportsLatency" in ttl:
+        fail(f"{label}: the bundle has a latency port; the manual gives every edition's latency as {latency}")
+    elif latency != 0:
+        fail(f"{label}: the manual gives a latency of {latency}; without a latency port the bundle's is 0")
+
+
 def check_web_address(text, root):
     """The address at the bottom of the editor, as its image generator draws it."""
     with open(os.path.join(root, "resources", "make_images.py"), encoding="utf-8") as f:
@@ -404,10 +565,16 @@ def check_web_address(text, root):
 
 
 def main(argv):
-    if len(argv) not in (5, 6):
-        sys.exit(__doc__)
-    root, module, probe_program, host = argv[1:5]
-    manual = argv[5] if len(argv) == 6 else os.path.join(root, "docs", "manual.md")
+    parser = argparse.ArgumentParser(usage=__doc__)
+    for name in ("root", "module", "probe", "host"):
+        parser.add_argument(name)
+    parser.add_argument("manual", nargs="?")
+    parser.add_argument("--facts", nargs=3, action="append", default=[], metavar=("FORMAT", "CHECKER", "TARGET"))
+    parser.add_argument("--lv2", action="append", default=[])
+    parser.add_argument("--aarch64", action="store_true")
+    args = parser.parse_args(argv[1:])
+    root, module, probe_program, host = args.root, args.module, args.probe, args.host
+    manual = args.manual or os.path.join(root, "docs", "manual.md")
     with open(manual, encoding="utf-8") as f:
         text = f.read()
     all_tables = tables(text)
@@ -417,13 +584,15 @@ def main(argv):
     check_controls(all_tables, probe, index_of)
     check_gains(all_tables, probe, index_of)
     check_cut_off_texts(all_tables, probe, index_of, root)
+    check_readings_below(plain(text), probe, index_of)
     check_midi(all_tables, probe)
     check_presets(all_tables, curves, root)
     check_shaper_steps(all_tables, curves, index_of)
     check_sample_rates(all_tables, probe, index_of)
     check_aliasing(all_tables, probe, root)
     check_latency_and_version(plain(text), all_tables, probe)
-    check_linux_requirements(text, os.path.dirname(os.path.abspath(module)))
+    check_linux_requirements(text, os.path.dirname(os.path.abspath(module)), args.aarch64)
+    check_formats(text, all_tables, probe, [Edition(*f) for f in args.facts], args.lv2)
     check_web_address(text, root)
     for p in problems:
         print("FAIL:", p)

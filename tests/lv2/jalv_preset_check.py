@@ -27,17 +27,17 @@ def load_and_save(preset, env, work):
     saved = os.path.join(work, "saved-" + preset.stem)
     subprocess.run(["rm", "-rf", saved])
     log = os.path.join(work, f"jalv-{preset.stem}.log")
-    process = subprocess.Popen(["jalv.gtk3", "-p", preset.uri, preset_forms.PLUGIN_URI], env=env,
-                               stdout=open(log, "w"), stderr=subprocess.STDOUT)
+    process = None
     try:
-        jalv.wait_for("the editor's window inside jalv", jalv.editor_window, 20)
+        process, _ = jalv.launch_jalv(["-p", preset.uri, preset_forms.PLUGIN_URI], env, log)
         # jalv names its window after the preset it loaded.
         state = preset_forms.lv2_preset(jalv.save_state(saved, f"Grizzlewick - {preset.name}"))
     except (RuntimeError, ValueError) as e:
         with open(log) as f:
             return [f"{preset.name}: {e}\njalv's output:\n{f.read()}"]
     finally:
-        jalv.stop(process, "jalv")
+        if process:
+            jalv.stop(process, "jalv")
     problems = []
     block = preset_forms.lv2_block(state)
     if block != preset.block:

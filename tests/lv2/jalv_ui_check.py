@@ -98,6 +98,27 @@ def saved_state(state_ttl):
     return base64.b64decode("".join(m.group(1).split())), float(port.group(1))
 
 
+def launch_jalv(arguments, env, log):
+    """jalv.gtk3 with these arguments, and our editor's window inside it. A jalv that cannot
+    reach the JACK server at once (seen on a loaded machine) ends at start; it is started
+    again, up to three times."""
+    for attempt in range(3):
+        process = subprocess.Popen(["jalv.gtk3"] + arguments, env=env, stdout=open(log, "w"),
+                                   stderr=subprocess.STDOUT)
+        try:
+            window = wait_for("the editor's window inside jalv",
+                              lambda: process.poll() is not None or editor_window(), 60)
+        except RuntimeError:
+            stop(process, "jalv")
+            raise
+        if process.poll() is None:
+            return process, window
+        with open(log) as f:
+            print(f"jalv ended at start (exit {process.returncode}): {f.read().strip()[-200:]}")
+        time.sleep(1)
+    raise RuntimeError("jalv ended at start three times")
+
+
 def start_jack(env, work):
     """A JACK server of this test's own, on the dummy driver."""
     env["JACK_DEFAULT_SERVER"] = f"grz-jalv-{os.getpid()}"
@@ -145,16 +166,25 @@ def save_state(saved, title="Grizzlewick"):
     """jalv's File > Save (Ctrl+S) in its window of this title, into the folder `saved`: jalv
     asks the plug-in for its state and writes it there with its port values; returns the state
     file."""
-    window = wait_for(f"jalv's window {title!r}", lambda: toplevel(title), 10)
-    lv2tools.run(["xdotool", "windowfocus", "--sync", window, "key", "ctrl+s"])
-    dialog = wait_for("jalv's save dialog", lambda: toplevel("Save State"), 10)
+    window = wait_for(f"jalv's window {title!r}", lambda: toplevel(title), 30)
+    dialog = None
+    # On a loaded machine a key pressed before jalv's window takes input is lost: press again
+    # until the dialog shows.
+    for attempt in range(6):
+        lv2tools.run(["xdotool", "windowfocus", "--sync", window, "key", "ctrl+s"])
+        try:
+            dialog = wait_for("jalv's save dialog", lambda: toplevel("Save State"), 5)
+            break
+        except RuntimeError:
+            if attempt == 5:
+                raise
     lv2tools.run(["xdotool", "windowfocus", "--sync", dialog])
     time.sleep(0.5)
     lv2tools.run(["xdotool", "type", "--delay", "20", saved])
     time.sleep(0.3)
     lv2tools.run(["xdotool", "key", "Return"])
     state_ttl = wait_for("jalv's saved state", lambda: os.path.isfile(os.path.join(saved, "state.ttl")) and
-                         os.path.join(saved, "state.ttl"), 10)
+                         os.path.join(saved, "state.ttl"), 30)
     time.sleep(0.5)  # written whole
     print(f"jalv saved the state in {state_ttl}")
     return state_ttl
@@ -226,9 +256,7 @@ def main():
         status, out = lv2tools.run(["jack_wait", "-w", "-t", "10", "-s", env["JACK_DEFAULT_SERVER"]], env=env, timeout=20)
         if status != 0:
             raise RuntimeError("the JACK server did not start: " + out)
-        jalv = subprocess.Popen(["jalv.gtk3", lv2tools.PLUGIN_URI], env=env,
-                                stdout=open(os.path.join(work, "jalv.log"), "w"), stderr=subprocess.STDOUT)
-        window = wait_for("the editor's window inside jalv", editor_window, 20)
+        jalv, window = launch_jalv([lv2tools.PLUGIN_URI], env, os.path.join(work, "jalv.log"))
         print(f"jalv shows our window {window}")
         check_reference(window, args.reference, work, problems)
         points, drawn, state_ttl = draw_and_save(window, saved, work)

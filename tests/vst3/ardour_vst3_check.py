@@ -4,13 +4,13 @@
     ardour_vst3_check.py scan --bundle Grizzlewick.vst3 --ardour-libs /usr/lib/ardour7 --work DIR
     ardour_vst3_check.py render --bundle Grizzlewick.vst3 --ardour-libs /usr/lib/ardour7 --work DIR
         --host grizzlewick-host --so Grizzlewick.so --generator make_demo_loop.py
-        [--set INDEX=VALUE]...
+        [--set INDEX=VALUE]... [--mono]
 
 scan: Ardour's VST3 scanner indexes the bundle (class, vendor, buses) and a headless session
 lists the nine parameters as Ardour shows them.
 
-render: a headless session on the "None (Dummy)" backend with one stereo track and the
-plug-in on it. Headless Ardour has no import, so the track records from the dummy inputs
+render: a headless session on the "None (Dummy)" backend with one stereo track (a mono one
+with --mono) and the plug-in on it. Headless Ardour has no import, so the track records from the dummy inputs
 and the recorded files are then overwritten with the input: 8192 frames of silence and one
 second of the generated drum loop, padded with silence to the recorded length. Ardour ramps
 every fader up from silence when a session starts, so only the frames after the leading
@@ -20,7 +20,9 @@ again; the session then renders (simple export, 32-bit float), is saved, and ren
 more from the saved session (ardour-export). Both renders must equal grizzlewick-host's
 render of the same input through the VST 2.4 module, Grizzlewick.so, in the state that
 Ardour saved (its "Comp" chunk is the 564-byte block of the VST 2.4 module's chunk) and whose
-values must be those set.
+values must be those set. On a mono track Ardour is to feed the one channel to both of the
+plug-in's inputs, as grizzlewick-host does with a mono file: the renders are compared with
+its render of the mono input.
 
 Everything Ardour writes goes under --work: HOME, the XDG folders (the scanner's cache that
 headless Ardour reads), the session. Exit status: 0 as expected, 1 not, 77 Ardour (or one of
@@ -248,9 +250,10 @@ class Failed(Exception):
     """A step of the render check that leaves nothing to check after it."""
 
 
-def record_session(ardour, session, with_plugin=True):
-    """A session with one stereo track "In" (through the plug-in unless with_plugin is false),
-    recorded for a few seconds."""
+def record_session(ardour, session, with_plugin=True, channels=2):
+    """A session with one track "In" of `channels` inputs and two outputs (through the plug-in
+    unless with_plugin is false), recorded for a few seconds; its recorded files by channel
+    letter, "L" and "R" (a mono track's one file is "L")."""
     insert = """
 local p = ARDOUR.LuaAPI.new_plugin(Session, "Grizzlewick", ARDOUR.PluginType.VST3, "")
 assert(not p:isnil(), "Ardour does not know the plug-in")
@@ -258,7 +261,7 @@ assert(t:add_processor_by_index(p, 0, nil, true) == 0)""" if with_plugin else ""
     r = ardour.script("create.lua", lua_header() + f"""
 assert(create_session("{session}", "session", {RATE}))
 Session:cfg():set_use_region_fades(false)
-local t = Session:new_audio_track(2, 2, nil, 1, "In", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front(){insert}
+local t = Session:new_audio_track({channels}, 2, nil, 1, "In", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front(){insert}
 t:panner_shell():set_bypassed(true)
 t:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
 Session:maybe_enable_record(false)
@@ -269,14 +272,19 @@ ARDOUR.LuaAPI.usleep(500000)
 Session:save_state("", false, false, false, false, false)
 close_session()
 """)
-    recorded = {c: glob.glob(os.path.join(session, "interchange", "session", "audiofiles", f"*%{c}.wav")) for c in "LR"}
-    if r is None or r.returncode != 0 or len(recorded["L"]) != 1 or len(recorded["R"]) != 1:
+    audiofiles = os.path.join(session, "interchange", "session", "audiofiles")
+    if channels == 1:
+        recorded = {"L": glob.glob(os.path.join(audiofiles, "*.wav"))}
+    else:
+        recorded = {c: glob.glob(os.path.join(audiofiles, f"*%{c}.wav")) for c in "LR"}
+    if r is None or r.returncode != 0 or any(len(files) != 1 for files in recorded.values()):
         raise Failed("the session was not made or recorded nothing")
     return {c: files[0] for c, files in recorded.items()}
 
 
 def write_input(ardour, generator, recorded):
-    """The input, written over what the track recorded; returns the same input as one stereo file."""
+    """The input, written over what the track recorded; returns the same input as one file
+    (stereo, or mono for a mono track: the loop's left channel)."""
     loop = os.path.join(ardour.work, "loop.wav")
     subprocess.run([sys.executable, generator, loop, "--seconds", "1", "--rate", str(RATE)], check=True,
                    stdout=subprocess.DEVNULL)
@@ -286,9 +294,10 @@ def write_input(ardour, generator, recorded):
     silence = (0.0, 0.0)
     signal = ([silence] * PAD + wavfile.read(loop).frames + [silence] * frames)[:frames]
     for c, channel in (("L", 0), ("R", 1)):
-        wavfile.write_float(recorded[c], RATE, [(f[channel],) for f in signal])
+        if c in recorded:
+            wavfile.write_float(recorded[c], RATE, [(f[channel],) for f in signal])
     source = os.path.join(ardour.work, "in.wav")
-    wavfile.write_float(source, RATE, signal)
+    wavfile.write_float(source, RATE, signal if len(recorded) == 2 else [(f[0],) for f in signal])
     return source
 
 
@@ -378,7 +387,10 @@ def compare_with_host(ardour, args, block, source, renders, failures):
         failures.append("grizzlewick-host did not render")
         return
     want = wavfile.read(reference)
-    if want.frames[PAD:] == wavfile.read(source).frames[PAD:]:
+    given = [f * (2 // len(f)) for f in wavfile.read(source).frames]  # a mono input on both sides
+    if want.channels != 2:
+        failures.append(f"grizzlewick-host's render has {want.channels} channels, not 2")
+    elif want.frames[PAD:] == given[PAD:]:
         failures.append("the reference render equals its input: nothing was processed")
     for name, path in renders:
         text = compare(name, wavfile.read(path), want)
@@ -397,7 +409,7 @@ def render_check(ardour, args):
     session = os.path.join(ardour.work, "session")
     failures = []
     try:
-        source = write_input(ardour, args.generator, record_session(ardour, session))
+        source = write_input(ardour, args.generator, record_session(ardour, session, channels=1 if args.mono else 2))
         live = render_live(ardour, session, sets)
         reloaded = render_saved(ardour, session)
         block = saved_state(session, sets, failures)
@@ -418,6 +430,7 @@ def main():
     parser.add_argument("--so")
     parser.add_argument("--generator")
     parser.add_argument("--set", action="append", default=[])
+    parser.add_argument("--mono", action="store_true")
     args = parser.parse_args()
 
     shutil.rmtree(args.work, ignore_errors=True)

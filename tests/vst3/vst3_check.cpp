@@ -11,10 +11,13 @@
 //   vst3_check BUNDLE robust                    lifecycle and process calls a careless host makes
 //   vst3_check BUNDLE editor --reference PNG    the editor in a window of ours: pixels, gestures,
 //                                               host changes, the run loop
+//   vst3_check BUNDLE facts                     prints what a host is shown (the latency, event
+//                                               inputs, the texts across each parameter's
+//                                               range), for the manual's check; no checks
 //   vst3_check BUNDLE reload                    loads, uses (editor offscreen) and unloads the
 //                                               bundle again and again: nothing stays behind
 //
-// One line per check; exit 0 when all pass, 1 on a failure, 2 on a bad command line.
+// One line per check (facts: one a line); exit 0 when all pass, 1 on a failure, 2 on a bad command line.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -142,6 +145,34 @@ int identity(IPluginFactory* factory) {
     checkBusesAndSampleSizes(fx);
     checkParameters(fx);
     return failures ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- facts
+
+// One fact a line, tab-separated, for tests/docs/check_figures.py: each text at the normalised
+// values a VST 2.4 host would send, a stepped parameter at each of its steps.
+int facts(IPluginFactory* factory) {
+    PClassInfo info{};
+    if (!findClass(factory, info)) return (std::printf("error\tno effect class\n"), 1);
+    ComponentInstance fx(factory, info.cid);
+    if (!fx.valid()) return (std::printf("error\tno component\n"), 1);
+    fx.start(512);
+    std::printf("latency\t%u\n", fx.processor->getLatencySamples());
+    fx.stop();
+    std::printf("midi-inputs\t%d\n", fx.component->getBusCount(kEvent, kInput));
+    constexpr int kPoints = 200;
+    for (int32 i = 0; i < fx.controller->getParameterCount(); ++i) {
+        vst3::ParameterInfo p{};
+        if (fx.controller->getParameterInfo(i, p) != kResultOk) return (std::printf("error\tno parameter %d\n", i), 1);
+        const int points = p.stepCount > 0 ? p.stepCount : kPoints;
+        for (int k = 0; k <= points; ++k) {
+            const double normalised = static_cast<double>(k) / points;
+            String128 shown{};
+            fx.controller->getParamStringByValue(p.id, normalised, shown);
+            std::printf("text\t%u\t%.17g\t%s\n", p.id, normalised, text8(shown).c_str());
+        }
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------- render
@@ -450,7 +481,7 @@ bool useAndUnload(const std::string& path) {
 
 int runCheck(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vst3_check BUNDLE identity|render|state|robust|editor [options]\n");
+        std::fprintf(stderr, "usage: vst3_check BUNDLE identity|facts|render|state|robust|editor|reload [options]\n");
         return 2;
     }
     const std::string command = argv[2];
@@ -470,6 +501,10 @@ int runCheck(int argc, char** argv) {
         else return (std::fprintf(stderr, "vst3_check: unknown option %s\n", argv[i]), 2);
     }
     LoadedBundle bundle = loadBundle(argv[1]);
+    if (command == "facts") {  // facts only, no report
+        const int result = bundle.factory ? facts(bundle.factory) : (std::printf("error\t%s\n", bundle.error.c_str()), 1);
+        return unloadBundle(bundle) ? result : 1;
+    }
     check(bundle.factory != nullptr, "loaded " + bundle.binary + " and took its factory" +
                                          (bundle.factory ? "" : ": " + bundle.error));
     if (!bundle.factory) return summary("vst3_check " + command);
