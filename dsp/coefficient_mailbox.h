@@ -13,8 +13,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 
+#include "dsp/bits.h"
 #include "dsp/state_variable_filter.h"
 
 namespace grizzlewick {
@@ -50,16 +50,11 @@ public:
 
 private:
     static std::uint64_t pack(const CStateVariableFilter::Coefficients& c) {
-        std::uint32_t f, d;
-        std::memcpy(&f, &c.freq, 4);
-        std::memcpy(&d, &c.damp, 4);
-        return (static_cast<std::uint64_t>(d) << 32) | f;
+        return (static_cast<std::uint64_t>(floatBits(c.damp)) << 32) | floatBits(c.freq);
     }
     static void unpack(std::uint64_t bits, CStateVariableFilter::Coefficients& c) {
-        const std::uint32_t f = static_cast<std::uint32_t>(bits);
-        const std::uint32_t d = static_cast<std::uint32_t>(bits >> 32);
-        std::memcpy(&c.freq, &f, 4);
-        std::memcpy(&c.damp, &d, 4);
+        c.freq = floatOf(static_cast<std::uint32_t>(bits));
+        c.damp = floatOf(static_cast<std::uint32_t>(bits >> 32));
     }
 
     static_assert(std::atomic<std::uint64_t>::is_always_lock_free,

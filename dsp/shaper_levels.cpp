@@ -1,6 +1,6 @@
 #include "dsp/shaper_levels.h"
 
-#include <cstring>
+#include "dsp/bits.h"
 
 namespace grizzlewick {
 
@@ -17,16 +17,13 @@ void ShaperLevels::refresh(const ShaperTableEntries* table) {
 void ShaperLevels::rebuild() {
     std::uint32_t levelBits[kTableSize];
     for (int i = 0; i < kTableSize; ++i) {
-        const float level = shaper::level(entries[static_cast<std::size_t>(i)]);
-        std::memcpy(&levelBits[i], &level, sizeof level);
+        levelBits[i] = floatBits(shaper::level(entries[static_cast<std::size_t>(i)]));
     }
     for (std::uint32_t b = 0; b < kShaperStepBucketCount; ++b) {
         const std::uint32_t e = kShaperStepBuckets[b];
         const int step = static_cast<int>(e >> 24);
         const int next = step + 1 < kTableSize ? step + 1 : step;
-        float above;
-        std::memcpy(&above, &levelBits[next], sizeof above);
-        bucket[b] = ShaperBucket{e & 0xFFFFFFu, above, levelBits[step] ^ levelBits[next], step};
+        bucket[b] = ShaperBucket{e & 0xFFFFFFu, floatOf(levelBits[next]), levelBits[step] ^ levelBits[next], step};
     }
     built = true;
 }

@@ -1,10 +1,10 @@
 // `state save` and `state show`: preset files of a plug-in's state.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "dsp/bits.h"
 #include "host/commands.h"
 #include "host/errors.h"
 #include "host/fxp.h"
@@ -43,8 +43,7 @@ void dumpChunk(const std::vector<std::uint8_t>& chunk, bool full) {
         const std::uint8_t* b = chunk.data() + 4 * w;
         const std::uint32_t u = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
                                 (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-        float f = 0;
-        std::memcpy(&f, &u, 4);
+        const float f = floatOf(u);
         std::printf("  %6zu  %02x %02x %02x %02x  %15.9g  %11d\n", 4 * w, b[0], b[1], b[2], b[3],
                     static_cast<double>(f), static_cast<std::int32_t>(u));
     }
