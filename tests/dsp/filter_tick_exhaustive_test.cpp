@@ -185,20 +185,21 @@ TEST(FilterTickExhaustive, PackedGuardAndWhatItKeepsOverEveryFloatBelowTwoToTheM
 
 // Twenty million ticks (ten million of two channels) through guardedTick, from the states and
 // inputs it is for: quiet states with no input, with subnormal and with tiny input, states that
-// decay into quiet ones, tiny states with tiny input, and one channel of each; each tick
-// against the tick as defined.
+// decay into quiet ones, tiny states with tiny input, one channel of each, and a loud channel
+// beside a quiet one (a mono signal on one input); each tick against the tick as defined.
 TEST(FilterTickExhaustive, TwentyMillionGuardedTicksOfQuietAndTinyStates) {
     const std::uint64_t mismatches = onAllThreads(0, 10000000, [](unsigned t, std::uint64_t b, std::uint64_t e) {
         std::mt19937 rng(2000 + t);
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         std::uniform_real_distribution<float> cutoff(31.0f, 14700.0f);
-        std::uniform_int_distribution<int> kind(0, 5);
+        std::uniform_int_distribution<int> kind(0, 6);
         std::uint64_t n = 0;
         CStateVariableFilter l, r;
         StraightforwardFilter wantL, wantR;
         StereoFilter stereo;
         int regime = 0;
         auto input = [&](int lane) {
+            if (regime == 6) return lane == 0 ? 0.5f * unit(rng) : 0.0f;
             switch ((regime + lane) % 6) {
                 case 0: return 0.0f;
                 case 1: return 1e-40f * unit(rng);  // subnormal
@@ -215,10 +216,12 @@ TEST(FilterTickExhaustive, TwentyMillionGuardedTicksOfQuietAndTinyStates) {
                 r.setup(hz, 0.15f, 44100.0f);
                 regime = kind(rng);
                 for (CStateVariableFilter* f : {&l, &r}) {
-                    const bool quiet = regime % 2 == 0 || (f == &r && regime == 3);
-                    f->low = std::ldexp(unit(rng), quiet ? -104 : -70);
-                    f->band = quiet ? (unit(rng) < 0 ? svf::kQuietBelow : svf::kQuietAbove)
-                                    : std::ldexp(unit(rng), regime == 5 ? -40 : -72);
+                    const bool loud = regime == 6 && f == &l;
+                    const bool quiet = !loud && (regime % 2 == 0 || (f == &r && regime == 3));
+                    f->low = loud ? unit(rng) : std::ldexp(unit(rng), quiet ? -104 : -70);
+                    f->band = quiet  ? (unit(rng) < 0 ? svf::kQuietBelow : svf::kQuietAbove)
+                              : loud ? unit(rng)
+                                     : std::ldexp(unit(rng), regime == 5 ? -40 : -72);
                     f->high = 0.0f;
                 }
                 wantL = StraightforwardFilter::of(l);

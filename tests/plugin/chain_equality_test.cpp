@@ -1,6 +1,6 @@
 // The audio path against the straightforward chain, to the bit: every configuration of stages,
-// random tables, NaN, infinities, tiny and denormal inputs, long silences in which the filter
-// states decay into their guards, blocks of every length (in place or not) and parameter changes
+// random tables, NaN, infinities, tiny and denormal inputs, long silences (on both sides or on
+// one) in which the filter states decay into their guards, blocks of every length (in place or not) and parameter changes
 // between blocks. Also: the same input gives the same output however it is cut into blocks.
 #include <algorithm>
 #include <cmath>
@@ -72,14 +72,17 @@ protected:
 
     // One block through the effect (in place on even blocks) and through the chain, compared.
     void compareBlock(int block, int n) {
-        // Now and then a long silence, in which the filter states decay towards their guards.
+        // Now and then a long silence, in which the filter states decay towards their guards;
+        // or a long one on one side only, as a mono source fed to one input leaves the other,
+        // so that quiet states tick beside loud ones.
         const bool silence = block % 25 == 0;
-        if (silence) n = 30000;
+        const bool silentLeft = block % 25 == 8, silentRight = block % 25 == 16;
+        if (silence || silentLeft || silentRight) n = 30000;
         amplitude = block % 3 == 0 ? 0.01f : block % 3 == 1 ? 0.5f : 2.0f;
         std::vector<float> inL(n), inR(n);
         for (int i = 0; i < n; ++i) {
-            inL[i] = silence ? 0.0f : sample();
-            inR[i] = silence ? 0.0f : (i % 7 == 0 ? 0.0f : sample());
+            inL[i] = silence || silentLeft ? 0.0f : sample();
+            inR[i] = silence || silentRight ? 0.0f : (i % 7 == 0 ? 0.0f : sample());
         }
         std::vector<float> wantL(n), wantR(n);
         const float* in[2] = {inL.data(), inR.data()};
