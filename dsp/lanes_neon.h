@@ -18,6 +18,9 @@ using I32x4 = int32x4_t;
 
 #define GRZ_LANE [[gnu::always_inline]] inline
 
+// The vector registers the compiler has for lanes.
+inline constexpr int kVectorRegisters = 32;
+
 namespace neon {
 GRZ_LANE uint32x4_t u(F32x4 a) { return vreinterpretq_u32_f32(a); }
 GRZ_LANE F32x4 f(uint32x4_t a) { return vreinterpretq_f32_u32(a); }

@@ -15,6 +15,9 @@ using I32x4 = __m128i;
 
 #define GRZ_LANE [[gnu::always_inline]] inline
 
+// The vector registers the compiler has for lanes: 8 in 32-bit code, 16 in 64-bit code.
+inline constexpr int kVectorRegisters = sizeof(void*) == 4 ? 8 : 16;
+
 // Memory. Rows of bits (constants, table rows) load as floats without any conversion.
 GRZ_LANE F32x4 load(const float* p) { return _mm_loadu_ps(p); }
 GRZ_LANE F32x4 loadAligned(const float* p) { return _mm_load_ps(p); }

@@ -60,8 +60,11 @@ template <bool kPre, bool kPost, bool kGuarded, typename Between>
         const lanes::F64x2 x = kPre ? StereoFilter::limitInputs(p[k]) : lanes::zero2();
         const lanes::F64x2 y = kPost ? StereoFilter::limitInputs(q[k]) : lanes::zero2();
         if (kGuarded) {
-            const StereoFilter::Notches nx = kPre ? pre.notchesOf(x) : StereoFilter::Notches{};
-            const StereoFilter::Notches ny = kPost ? post.notchesOf(y) : StereoFilter::Notches{};
+            StereoFilter::Notches nx = kPre ? pre.notchesOf(x) : StereoFilter::Notches{};
+            StereoFilter::Notches ny = kPost ? post.notchesOf(y) : StereoFilter::Notches{};
+            // With eight vector registers the two recursions' states need them all: the
+            // notches, read once a tick and off the states' chains, wait in memory instead.
+            if constexpr (lanes::kVectorRegisters <= 8) asm("" : "+m"(nx), "+m"(ny));
             if (kPre) pre.guardedTick(x, nx);
             if (kPost) post.guardedTick(y, ny);
             if (kPre) pre.guardedTick(x, nx);
