@@ -43,6 +43,7 @@ namespace std {
 
 // A container asked for more elements than memory can hold: an allocation failure.
 void __throw_length_error(const char*) { throw std::bad_alloc(); }
+void __throw_bad_alloc() { throw std::bad_alloc(); }  // what the runtime's own does
 void __throw_bad_array_new_length() { throw std::bad_array_new_length(); }
 void __throw_system_error(int) { throw grizzlewick::SystemFault(); }
 

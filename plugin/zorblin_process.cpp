@@ -48,7 +48,9 @@ struct Lagged {
 // runs after frame k, so that the independent work of other stages sits among the ticks, where
 // the processor finds it while the recursions wait on their latency. The ordinary form writes
 // the four frames out; the guarded one (whose ticks are longer, and rarer in a song's loud
-// parts) loops over them, for the module's size.
+// parts) loops over them, for the module's size, except with both stages on where there are
+// only eight vector registers (32-bit x86): the loop then keeps the two filter states in
+// memory, which lengthens their chains, and the frames written out keep them in registers.
 template <bool kPre, bool kPost, bool kGuarded, typename Between>
 [[gnu::always_inline]] inline void filterGroups(StereoFilter& pre, float* pl, float* pr,
                                                 std::int32_t preType, StereoFilter& post, float* ql,
@@ -60,11 +62,8 @@ template <bool kPre, bool kPost, bool kGuarded, typename Between>
         const lanes::F64x2 x = kPre ? StereoFilter::limitInputs(p[k]) : lanes::zero2();
         const lanes::F64x2 y = kPost ? StereoFilter::limitInputs(q[k]) : lanes::zero2();
         if (kGuarded) {
-            StereoFilter::Notches nx = kPre ? pre.notchesOf(x) : StereoFilter::Notches{};
-            StereoFilter::Notches ny = kPost ? post.notchesOf(y) : StereoFilter::Notches{};
-            // With eight vector registers the two recursions' states need them all: the
-            // notches, read once a tick and off the states' chains, wait in memory instead.
-            if constexpr (lanes::kVectorRegisters <= 8) asm("" : "+m"(nx), "+m"(ny));
+            const StereoFilter::Notches nx = kPre ? pre.notchesOf(x) : StereoFilter::Notches{};
+            const StereoFilter::Notches ny = kPost ? post.notchesOf(y) : StereoFilter::Notches{};
             if (kPre) pre.guardedTick(x, nx);
             if (kPost) post.guardedTick(y, ny);
             if (kPre) pre.guardedTick(x, nx);
@@ -79,7 +78,8 @@ template <bool kPre, bool kPost, bool kGuarded, typename Between>
         if (kPost) q[k] = post.response(postType, q[k]);
     };
     static_assert(kGroup == 4, "four frames, written out");
-    if constexpr (kGuarded) {
+    constexpr bool kWrittenOut = !kGuarded || (kPre && kPost && lanes::kVectorRegisters <= 8);
+    if constexpr (!kWrittenOut) {
 #pragma GCC unroll 1
         for (int k = 0; k < kGroup; ++k) {
             frame(k);
