@@ -130,6 +130,15 @@ private:
     HostCall hostCall;
 };
 
+MakeGoldenInstance vst2Instances(EntryProc entry, const HostCall& hostCall) {
+    return [entry, hostCall]() -> std::unique_ptr<GoldenInstance> {
+        vst::AEffect* effect = nullptr;
+        asHost(hostCall, [&] { effect = entry(quietHost); });
+        if (!effect) return nullptr;
+        return std::unique_ptr<GoldenInstance>(new Vst2Instance(effect, hostCall));
+    };
+}
+
 }  // namespace
 
 std::uint64_t goldenDigest(const MakeGoldenInstance& make) {
@@ -183,13 +192,39 @@ std::uint64_t goldenDigest(const MakeGoldenInstance& make) {
     return all.h;
 }
 
+std::uint64_t quietPassagesDigest(const MakeGoldenInstance& make) {
+    const std::unique_ptr<GoldenInstance> fx = make();
+    if (!fx) return 0;
+    fx->set(4, 0.5f);          // wet/dry
+    fx->set(5, 2.0f / 3.0f);   // pre-filter band-pass
+    fx->set(7, 2.0f / 3.0f);   // post-filter band-pass
+    std::vector<float> l, r;
+    std::uint32_t lcg = 777u;
+    auto noise = [&](float scale, bool right) {
+        for (int i = 0; i < 44100; ++i) {
+            lcg = lcg * 1664525u + 1013904223u;
+            const float x = static_cast<float>(static_cast<std::int32_t>(lcg) >> 8) * (0.5f / 8388608.0f);
+            l.push_back(x * scale);
+            r.push_back(right ? -0.7f * x * scale : 0.0f);
+        }
+    };
+    noise(1.0f, true);  // a second of loud noise
+    l.resize(4 * 44100, 0.0f);  // three of silence: the filter states settle among their guards
+    r.resize(4 * 44100, 0.0f);
+    noise(1e-20f, true), noise(1e-20f, true);  // 200 dB down
+    noise(1e-39f, true), noise(1e-39f, true);  // subnormal
+    noise(1.0f, false);                          // on the left alone
+    Digest d;
+    render(*fx, l, r, d, [](GoldenInstance&, int) {});
+    return d.h;
+}
+
 std::uint64_t goldenDigestOfVst2(EntryProc entry, const HostCall& hostCall) {
-    return goldenDigest([&]() -> std::unique_ptr<GoldenInstance> {
-        vst::AEffect* effect = nullptr;
-        asHost(hostCall, [&] { effect = entry(quietHost); });
-        if (!effect) return nullptr;
-        return std::unique_ptr<GoldenInstance>(new Vst2Instance(effect, hostCall));
-    });
+    return goldenDigest(vst2Instances(entry, hostCall));
+}
+
+std::uint64_t quietPassagesDigestOfVst2(EntryProc entry, const HostCall& hostCall) {
+    return quietPassagesDigest(vst2Instances(entry, hostCall));
 }
 
 }  // namespace grizzlewick::tools

@@ -39,4 +39,11 @@ using HostCall = std::function<void(const std::function<void()>& call)>;
 // The render through a VST 2.4 module's entry point, as a host drives it.
 std::uint64_t goldenDigestOfVst2(EntryProc entry, const HostCall& hostCall = {});
 
+// Every stage on (both filters band-pass, half wet) through the passages whose arithmetic is the
+// rarest: silence after loud noise, noise 200 dB down, subnormal noise and noise on the left
+// alone, nine seconds in all; the digest of the output. Not fixed like the golden digest: every
+// target must give the Linux module's.
+std::uint64_t quietPassagesDigest(const MakeGoldenInstance& make);
+std::uint64_t quietPassagesDigestOfVst2(EntryProc entry, const HostCall& hostCall = {});
+
 }  // namespace grizzlewick::tools

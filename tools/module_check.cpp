@@ -7,6 +7,8 @@
 //                                                digest of fixed audio through fixed states; with
 //                                                a mode (tools/host_float_modes.h), every call
 //                                                into the module runs in it and must give it back
+//   module_check MODULE quiet-passages FILE      writes the digest of the quiet passages
+//                                                render (every target gives Linux's) to FILE
 //   module_check MODULE save-state FILE          writes the chunk of a fixed non-default state
 //   module_check MODULE load-state FILE          loads FILE and checks it reproduces that state
 //   module_check MODULE reload [CYCLES]          loads, uses (editor drawn offscreen) and unloads
@@ -299,6 +301,19 @@ int runSaveState(const LoadedModule& m, const char* file) {
     return 0;
 }
 
+int runQuietPassages(const LoadedModule& m, const char* file) {
+    if (!m.vstPluginMain) return 1;
+    const std::uint64_t digest =
+        quietPassagesDigestOfVst2(m.vstPluginMain, [](const std::function<void()>& call) { asHost(call); });
+    std::printf("quiet passages digest %016llx\n", static_cast<unsigned long long>(digest));
+    FILE* f = std::fopen(file, "wb");
+    const bool written = f && std::fprintf(f, "%016llx\n", static_cast<unsigned long long>(digest)) == 17;
+    const bool closed = f && std::fclose(f) == 0;
+    check(digest != 0, "the module made an instance");
+    check(written && closed, std::string("the digest is written to ") + file);
+    return summary("module_check quiet-passages");
+}
+
 int runLoadState(const LoadedModule& m, const char* file) {
     std::vector<unsigned char> block(564 + 1);
     FILE* f = std::fopen(file, "rb");
@@ -325,7 +340,7 @@ int runLoadState(const LoadedModule& m, const char* file) {
 
 int runModuleCheck(int argc, char** argv) {
     if (argc < 3) {
-        std::printf("usage: module_check MODULE info|identity|golden|save-state|load-state|reload ...\n");
+        std::printf("usage: module_check MODULE info|identity|golden|quiet-passages|save-state|load-state|reload ...\n");
         return 2;
     }
     const std::string command = argv[2];
@@ -367,6 +382,8 @@ int runModuleCheck(int argc, char** argv) {
         }
         if (expect) check(std::strtoull(expect, nullptr, 16) == digest, std::string("the digest is ") + expect);
         rc = hostMode || expect ? summary("module_check golden") : 0;
+    } else if (command == "quiet-passages" && argc >= 4) {
+        rc = runQuietPassages(m, argv[3]);
     } else if (command == "save-state" && argc >= 4) {
         rc = runSaveState(m, argv[3]);
     } else if (command == "load-state" && argc >= 4) {
