@@ -160,8 +160,6 @@ public:
         using namespace lanes;
         return (signBits(less(bitAnd(band, kMagnitudeLanes.load()), stereo::kGuardedBelow.load())) & 3) != 0;
     }
-    // Whether both band states are quiet (kept by guardedTick and prepareGuarded only).
-    bool isQuiet() const { return quiet; }
 
     // The response of the stage after a frame's two ticks: 0 and 1 low, 2 band, 3 high; any
     // other leaves the unfiltered pair.

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "dsp/bits.h"
 #include "plugin/identity.h"

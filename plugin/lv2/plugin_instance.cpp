@@ -3,7 +3,6 @@
 #include <lv2/atom/atom.h>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "dsp/bits.h"
